@@ -1,0 +1,3 @@
+#include "echiquier.h"
+
+int deplacementCavalier(int, int, int, int, const char[nombreCases][nombreCases][2]) { return 1; } // à écrire

@@ -1,0 +1,75 @@
+// État du jeu et opérations qui travaillent dessus.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "echiquier.h"
+
+// Géométrie de l'écran
+constexpr int largeurFenetre = 1024;
+constexpr int hauteurFenetre = 768;
+constexpr int bitsParPixel = 32;
+constexpr int tailleCase = 80;
+constexpr int decalageInitial = 80;     // hauteur de la bande du haut
+
+constexpr int taillePolice = 34;
+constexpr int taillePetitePolice = 22;
+constexpr int pauseBoucle = 20;         // ms avant chaque attente d'événement
+
+constexpr char titreFenetre[] = "Jeux d'\xc3\xa9" "chec - Orbu 1A";   // UTF-8 pour le gestionnaire de fenêtres
+constexpr char fichierPolice[] = "Dbbrnms.ttf";
+
+struct EtatJeu
+{
+    SDL_Surface *ecran;
+    SDL_Surface *imageCaseBlanche, *imageCaseNoire, *imageCaseSelectionnee;
+    SDL_Surface *piecePionBlanc, *piecePionNoir, *pieceRoiNoir, *pieceRoiBlanc,
+        *pieceTourBlanc, *pieceTourNoir, *pieceFouBlanc, *pieceFouNoir,
+        *pieceCavalierNoir, *pieceCavalierBlanc, *pieceDameNoir, *pieceDameBlanc;
+    SDL_Rect positionCaseBlanche, positionCaseNoire;
+    SDL_Rect positionSelection;
+    SDL_Rect positionPiece;
+    SDL_Event evenement;
+    int continuer;
+    int decalage;
+    int colonneArrivee, ligneArrivee;
+    int colonneClic, ligneClic;
+    int selectionActive;
+    int auxNoirs;
+    int roiBlancEnJeu;
+    int roiNoirEnJeu;
+    SDL_Surface *texte;
+    SDL_Surface *texteTour;
+    TTF_Font *police;
+    TTF_Font *petitePolice;
+    SDL_Color couleurTexte;
+    SDL_Rect positionTexte;
+    SDL_Rect positionIndicateur;
+    // Message d'un clic droit mal placé, montré à la place de la ligne d'aide
+    // jusqu'au prochain relâchement d'un bouton ; nullptr sinon.
+    const char *message;
+};
+
+// Démarrage et arrêt
+void initialiseEtat(EtatJeu &etat);
+bool demarre(EtatJeu &etat);                 // faux : message sur stderr, tout est déjà libéré
+bool ouvreFenetre(EtatJeu &etat);
+bool chargeImages(EtatJeu &etat);
+bool ouvrePolices(EtatJeu &etat);
+void libere(EtatJeu &etat);
+
+// Boucle
+void traiteEvenement(EtatJeu &etat);         // aiguillage d'un événement reçu
+void boucleEvenements(EtatJeu &etat);
+bool partieTerminee(const EtatJeu &etat);
+void ecranFinDePartie(EtatJeu &etat);
+
+// Actions de la souris
+void coloreCaseSelectionne(EtatJeu &etat);
+void deplacement(EtatJeu &etat);
+
+// Dessin
+void afficheEcran(EtatJeu &etat);
+void affichePieces(const char echiquier[nombreCases][nombreCases][2], EtatJeu &etat);
+void afficheIndicateurPosition(EtatJeu &etat);
