@@ -37,7 +37,42 @@ int deplacementRoi(int colonneDepart, int ligneDepart, int colonneArrivee, int l
 int deplacementPion(int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee,
                     const char echiquier[nombreCases][nombreCases][2]);
 
-// Marche en ligne droite commune à la tour et au fou : n pas de (pasColonne, pasLigne)
-// depuis la case de départ, la n-ième étant l'arrivée.
+// Réponses des règles.
+constexpr int coupPermis = 0;
+constexpr int coupRefuse = 1;
+
+// Marche en ligne droite commune à la tour et au fou : longueur (au moins 1) pas de
+// (pasColonne, pasLigne) depuis la case de départ, le dernier menant à l'arrivée.
 int parcoursLigne(int colonneDepart, int ligneDepart, int pasColonne, int pasLigne, int longueur,
                   const char echiquier[nombreCases][nombreCases][2]);
+
+// Outils communs aux règles.
+
+// Camp adverse ; vide pour une lettre qui n'est pas celle d'un camp.
+constexpr char lettreAdversaire(char camp)
+{
+    return camp == blancs ? noirs : camp == noirs ? blancs : vide;
+}
+
+// Case libre : seule la lettre de pièce compte.
+constexpr bool caseLibre(const char cellule[2])
+{
+    return cellule[1] == vide;
+}
+
+// -1, 0 ou +1 : le pas qui mène vers l'arrivée.
+constexpr int signe(int ecart)
+{
+    return (ecart > 0) - (ecart < 0);
+}
+
+// Arrivée d'un saut (cavalier, roi), dont la forme est déjà vérifiée :
+// tout sauf une case de son propre camp. Sans pièce au départ, refusé.
+inline int arriveeSaut(int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee,
+                       const char echiquier[nombreCases][nombreCases][2])
+{
+    const char camp = echiquier[colonneDepart][ligneDepart][0];
+    if (lettreAdversaire(camp) == vide)
+        return coupRefuse;
+    return echiquier[colonneArrivee][ligneArrivee][0] == camp ? coupRefuse : coupPermis;
+}
