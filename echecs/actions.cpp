@@ -1,1 +1,104 @@
+// Actions des deux boutons de la souris : choisir une case, jouer un coup.
 #include "etatJeu.h"
+
+namespace {
+
+constexpr char messageSansSelection[] =
+    "Selectionnez d'abord une pi\xe8" "ce \xe0" " d\xe9" "placer avec le clic gauche";
+constexpr char messageHorsEchiquier[] = "D\xe9" "placez vous dans l'\xe9" "chiquier !";
+
+// Case sous le pointeur ; -1 ou 8 et plus hors de l'échiquier.
+void caseSousPointeur(const EtatJeu &etat, int &colonne, int &ligne)
+{
+    const int x = etat.evenement.button.x;
+    const int y = etat.evenement.button.y;
+    colonne = x / tailleCase;
+    ligne = y < etat.decalage ? -1 : (y - etat.decalage) / tailleCase;
+}
+
+bool surEchiquier(int colonne, int ligne)
+{
+    return colonne >= 0 && colonne < nombreCases && ligne >= 0 && ligne < nombreCases;
+}
+
+bool auTrait(const EtatJeu &etat, char couleur)
+{
+    return (couleur == noirs && etat.auxNoirs == 1) || (couleur == blancs && etat.auxNoirs == 0);
+}
+
+// Réponse de la règle de la pièce : 0 permis ; la dame est un fou, sinon une tour.
+int regleDeLaPiece(char piece, int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee)
+{
+    switch (piece)
+    {
+    case tour: return deplacementTour(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    case pion: return deplacementPion(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    case cavalier: return deplacementCavalier(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    case fou: return deplacementFou(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    case dame:
+        if (deplacementFou(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier) == 0)
+            return 0;
+        return deplacementTour(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    case roi: return deplacementRoi(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
+    default: return 1;
+    }
+}
+
+void joueCoup(EtatJeu &etat, int colonneDepart, int ligneDepart)
+{
+    char *depart = echiquier[colonneDepart][ligneDepart];
+    char *arrivee = echiquier[etat.colonneArrivee][etat.ligneArrivee];
+    const char camp = depart[0] == noirs ? noirs : blancs;
+
+    // Seule la lettre compte : un roi pris, de quelque couleur, finit la partie.
+    if (arrivee[1] == roi)
+    {
+        if (camp == noirs)
+            etat.roiBlancEnJeu = 0;
+        else
+            etat.roiNoirEnJeu = 0;
+    }
+    arrivee[0] = camp;
+    arrivee[1] = depart[1];     // un pion reste un pion, même sur la dernière rangée
+    depart[0] = vide;
+    depart[1] = vide;
+    etat.auxNoirs = etat.auxNoirs == 0 ? 1 : 0;
+}
+
+} // namespace
+
+void coloreCaseSelectionne(EtatJeu &etat)
+{
+    caseSousPointeur(etat, etat.colonneClic, etat.ligneClic);
+    if (!surEchiquier(etat.colonneClic, etat.ligneClic))
+    {
+        etat.selectionActive = 0;   // la position gardée ne sert plus
+        return;
+    }
+    etat.selectionActive = 1;
+    etat.positionSelection.x = static_cast<Sint16>(tailleCase * etat.colonneClic);
+    etat.positionSelection.y = static_cast<Sint16>(tailleCase * etat.ligneClic + etat.decalage);
+}
+
+void deplacement(EtatJeu &etat)
+{
+    caseSousPointeur(etat, etat.colonneArrivee, etat.ligneArrivee);
+    if (etat.selectionActive != 1)
+    {
+        etat.message = messageSansSelection;
+        return;
+    }
+    if (!surEchiquier(etat.colonneArrivee, etat.ligneArrivee))
+    {
+        etat.message = messageHorsEchiquier;
+        return;
+    }
+
+    const int colonneDepart = etat.positionSelection.x / tailleCase;
+    const int ligneDepart = (etat.positionSelection.y - etat.decalage) / tailleCase;
+    const char *depart = echiquier[colonneDepart][ligneDepart];
+    if (!auTrait(etat, depart[0]))
+        return;
+    if (regleDeLaPiece(depart[1], colonneDepart, ligneDepart, etat.colonneArrivee, etat.ligneArrivee) == 0)
+        joueCoup(etat, colonneDepart, ligneDepart);
+}

@@ -1,1 +1,78 @@
+// Boucle d'événements, aiguillage et écran de fin de partie.
+#include <cstdio>
+
 #include "etatJeu.h"
+
+namespace {
+
+constexpr int attenteDerniereImage = 1000;  // ms : le coup gagnant reste visible
+constexpr int attenteEntreLignes = 1000;
+constexpr int attenteFinale = 2000;
+
+} // namespace
+
+void traiteEvenement(EtatJeu &etat)
+{
+    switch (etat.evenement.type)
+    {
+    case SDL_QUIT:
+        etat.continuer = 0;
+        break;
+    case SDL_KEYDOWN:
+        if (etat.evenement.key.keysym.sym == SDLK_ESCAPE)
+            etat.continuer = 0;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        // Tout relâchement efface le message d'un clic mal placé.
+        etat.message = nullptr;
+        if (etat.evenement.button.button == SDL_BUTTON_LEFT)
+            coloreCaseSelectionne(etat);
+        else if (etat.evenement.button.button == SDL_BUTTON_RIGHT)
+            deplacement(etat);
+        break;
+    default:
+        break;
+    }
+}
+
+bool partieTerminee(const EtatJeu &etat)
+{
+    return etat.roiNoirEnJeu == 0 || etat.roiBlancEnJeu == 0;
+}
+
+bool boucleEvenements(EtatJeu &etat)
+{
+    while (etat.continuer)
+    {
+        SDL_Delay(pauseBoucle);
+        if (!SDL_WaitEvent(&etat.evenement))
+        {
+            std::fprintf(stderr, "echecs : attente d'un événement impossible : %s\n", SDL_GetError());
+            return false;
+        }
+        traiteEvenement(etat);
+        afficheEcran(etat);
+        if (partieTerminee(etat))
+            etat.continuer = 0;
+    }
+    return true;
+}
+
+void ecranFinDePartie(EtatJeu &etat)
+{
+    SDL_Delay(attenteDerniereImage);
+    SDL_FillRect(etat.ecran, nullptr, SDL_MapRGB(etat.ecran->format, 255, 255, 255));
+    etat.positionTexte.x = 350;
+    etat.positionTexte.y = 250;
+    dessineTexte(etat, etat.texte, etat.police, "Fin de la partie", etat.positionTexte);
+    etat.positionTexte.x = 300;
+    etat.positionTexte.y = 450;
+    SDL_Flip(etat.ecran);
+    SDL_Delay(attenteEntreLignes);
+
+    // L'écran n'est pas effacé : le gagnant s'écrit sous la première ligne.
+    const char *gagnant = etat.roiNoirEnJeu == 0 ? "Le joueur Blanc a gagn\xe9" : "Le joueur Noir a gagn\xe9";
+    dessineTexte(etat, etat.texte, etat.police, gagnant, etat.positionTexte);
+    SDL_Flip(etat.ecran);
+    SDL_Delay(attenteFinale);
+}

@@ -51,6 +51,9 @@ struct EtatJeu
     const char *message;
 };
 
+// La partie entière ; 0 si elle s'est bien terminée
+extern "C" int SDL_main(int argc, char *argv[]);
+
 // Démarrage et arrêt
 void initialiseEtat(EtatJeu &etat);
 bool demarre(EtatJeu &etat);                 // faux : message sur stderr, tout est déjà libéré
@@ -61,7 +64,7 @@ void libere(EtatJeu &etat);
 
 // Boucle
 void traiteEvenement(EtatJeu &etat);         // aiguillage d'un événement reçu
-void boucleEvenements(EtatJeu &etat);
+bool boucleEvenements(EtatJeu &etat);       // faux : l'attente a échoué
 bool partieTerminee(const EtatJeu &etat);
 void ecranFinDePartie(EtatJeu &etat);
 
@@ -73,3 +76,6 @@ void deplacement(EtatJeu &etat);
 void afficheEcran(EtatJeu &etat);
 void affichePieces(const char echiquier[nombreCases][nombreCases][2], EtatJeu &etat);
 void afficheIndicateurPosition(EtatJeu &etat);
+// Rend un texte dans surface, le dessine à position puis le libère aussitôt.
+void dessineTexte(EtatJeu &etat, SDL_Surface *&surface, TTF_Font *police, const char *texte,
+                  SDL_Rect &position);

@@ -1,7 +1,10 @@
+// Point d'entrée du programme.
 #include "etatJeu.h"
 
-extern "C" int SDL_main(int, char *[]) { return 0; }
-
 #if !defined(_WIN32) && !defined(__APPLE__)
-int main(int argc, char *argv[]) { return SDL_main(argc, argv); }
+// Ailleurs que sous Windows et macOS, SDL ne fournit pas de main qui appelle SDL_main.
+int main(int argc, char *argv[])
+{
+    return SDL_main(argc, argv);
+}
 #endif

@@ -1,0 +1,17 @@
+// La partie entière, du démarrage à l'arrêt.
+#include "etatJeu.h"
+
+extern "C" int SDL_main(int, char *[])
+{
+    EtatJeu etat;
+    initialiseEtat(etat);
+    placePiecesDepart();
+    if (!demarre(etat))
+        return 1;
+
+    const bool sansErreur = boucleEvenements(etat);
+    if (sansErreur && partieTerminee(etat))
+        ecranFinDePartie(etat);
+    libere(etat);
+    return sansErreur ? 0 : 1;
+}
