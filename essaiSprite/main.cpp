@@ -1,0 +1,166 @@
+// Essai de sprite : une image sur un écran blanc, déplacée d'un pixel par flèche, jusqu'à Échap.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Écran
+constexpr int largeurEcran = 1024;
+constexpr int hauteurEcran = 768;
+constexpr int bitsParPixel = 32;
+constexpr Uint32 modeEcran = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
+constexpr char titreFenetre[] = "Jeux d'\xc3\xa9" "chec - Orbu 1A";   // UTF-8 pour le gestionnaire de fenêtres
+
+// Fichiers lus dans le répertoire courant
+constexpr char fichierCaseBlanche[] = "caseBlanche.jpg";
+constexpr char fichierCaseNoire[] = "caseNoire.jpg";
+constexpr char fichierSprite[] = "sprite.png";
+
+// Répétition des touches, en ms
+constexpr int delaiRepetition = 10;
+constexpr int intervalleRepetition = 10;
+
+constexpr char nomProgramme[] = "essaiSprite";
+
+// Réglages de rendu logiciel, seulement si l'utilisateur n'a rien choisi.
+static void prepareEnvironnement()
+{
+    const char *reglages[][2] = {
+        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+        {"SDL_RENDER_DRIVER", "software"},
+        {"SDL12COMPAT_OPENGL_SCALING", "0"},
+    };
+    for (const auto &reglage : reglages) {
+#ifdef _WIN32
+        if (std::getenv(reglage[0]) == nullptr)
+            _putenv_s(reglage[0], reglage[1]);
+#else
+        setenv(reglage[0], reglage[1], 0);
+#endif
+    }
+}
+
+// Sans pilote choisi, SDL se rabat sur un pilote invisible quand aucun affichage n'existe.
+static bool affichageDisponible()
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return true;
+    char pilote[64] = "";
+    if (SDL_VideoDriverName(pilote, sizeof pilote) == nullptr)
+        return false;
+    return std::strcmp(pilote, "offscreen") != 0 && std::strcmp(pilote, "dummy") != 0;
+}
+
+// Charge une image ; en cas d'échec, dit laquelle et pourquoi.
+static SDL_Surface *chargeImage(const char *fichier)
+{
+    SDL_Surface *image = IMG_Load(fichier);
+    if (image == nullptr)
+        std::fprintf(stderr, "%s : impossible de charger l'image %s : %s\n", nomProgramme, fichier, IMG_GetError());
+    return image;
+}
+
+// Libère les images chargées (un pointeur nul est sans effet).
+static void libereImages(SDL_Surface *imageCaseBlanche, SDL_Surface *imageCaseNoire, SDL_Surface *imageSprite)
+{
+    SDL_FreeSurface(imageSprite);
+    SDL_FreeSurface(imageCaseNoire);
+    SDL_FreeSurface(imageCaseBlanche);
+}
+
+// Flèches : un pixel dans leur sens, en arithmétique 16 bits signée ; Échap arrête la boucle.
+static void traiteTouche(SDLKey touche, SDL_Rect &positionSprite, int &continuer)
+{
+    switch (touche) {
+    case SDLK_UP:
+        positionSprite.y = static_cast<Sint16>(positionSprite.y - 1);
+        break;
+    case SDLK_DOWN:
+        positionSprite.y = static_cast<Sint16>(positionSprite.y + 1);
+        break;
+    case SDLK_RIGHT:
+        positionSprite.x = static_cast<Sint16>(positionSprite.x + 1);
+        break;
+    case SDLK_LEFT:
+        positionSprite.x = static_cast<Sint16>(positionSprite.x - 1);
+        break;
+    case SDLK_ESCAPE:
+        continuer = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+// Fond blanc, sprite à sa position, puis présentation.
+// Le collage réécrit positionSprite avec le rectangle découpé : un x ou un y négatif y redevient 0.
+static void dessine(SDL_Surface *ecran, SDL_Surface *imageSprite, SDL_Rect &positionSprite)
+{
+    SDL_FillRect(ecran, nullptr, SDL_MapRGB(ecran->format, 255, 255, 255));
+    SDL_BlitSurface(imageSprite, nullptr, ecran, &positionSprite);
+    SDL_Flip(ecran);
+}
+
+extern "C" int SDL_main(int, char *[])
+{
+    prepareEnvironnement();
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s : impossible de démarrer SDL : %s\n", nomProgramme, SDL_GetError());
+        return 1;
+    }
+    if (!affichageDisponible()) {
+        std::fprintf(stderr, "%s : aucun affichage disponible (DISPLAY non défini ou injoignable ?)\n", nomProgramme);
+        SDL_Quit();
+        return 1;
+    }
+
+    SDL_Surface *ecran = SDL_SetVideoMode(largeurEcran, hauteurEcran, bitsParPixel, modeEcran);
+    if (ecran == nullptr) {
+        std::fprintf(stderr, "%s : impossible d'ouvrir l'écran %dx%dx%d : %s\n", nomProgramme,
+                     largeurEcran, hauteurEcran, bitsParPixel, SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_WM_SetCaption(titreFenetre, nullptr);
+
+    SDL_Surface *imageCaseBlanche = chargeImage(fichierCaseBlanche);
+    SDL_Surface *imageCaseNoire = imageCaseBlanche ? chargeImage(fichierCaseNoire) : nullptr;
+    SDL_Surface *imageSprite = imageCaseNoire ? chargeImage(fichierSprite) : nullptr;
+    if (imageSprite == nullptr) {
+        libereImages(imageCaseBlanche, imageCaseNoire, imageSprite);
+        SDL_Quit();
+        return 1;
+    }
+
+    // Le bleu pur du sprite est transparent.
+    SDL_SetColorKey(imageSprite, SDL_SRCCOLORKEY, SDL_MapRGB(imageSprite->format, 0, 0, 255));
+
+    // Centrage : chaque moitié est arrondie vers zéro avant la soustraction.
+    SDL_Rect positionSprite{};
+    positionSprite.x = static_cast<Sint16>(ecran->w / 2 - imageSprite->w / 2);
+    positionSprite.y = static_cast<Sint16>(ecran->h / 2 - imageSprite->h / 2);
+
+    SDL_EnableKeyRepeat(delaiRepetition, intervalleRepetition);
+
+    SDL_Event evenement{};
+    int continuer = 1;
+    while (continuer) {
+        SDL_WaitEvent(&evenement);
+        if (evenement.type == SDL_KEYDOWN)
+            traiteTouche(evenement.key.keysym.sym, positionSprite, continuer);
+        // Tout événement, demande de fermeture comprise, ne fait que redessiner.
+        dessine(ecran, imageSprite, positionSprite);
+    }
+
+    libereImages(imageCaseBlanche, imageCaseNoire, imageSprite);
+    SDL_Quit();
+    return 0;
+}
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+// Sous Linux, SDL ne fournit pas de point d'entrée qui appelle SDL_main.
+int main(int argc, char *argv[]) { return SDL_main(argc, argv); }
+#endif
