@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
     TTF_CloseFont(police);
     // La plus grande dimension occupe ce qui reste après marge et liseré.
     const float epaisseur = 2.0f / 80.f;
-    const float occupation = 1.f - 2.f * (epaisseur + 3.5f / 80.f);
+    const float occupation = 1.f - 2.f * (epaisseur + 5.f / 80.f);
     p.echelle = std::max(p.basCommun - p.hautCommun, plusLarge) / occupation;
 
     const Couleur magenta = {255, 0, 255};
@@ -455,10 +455,14 @@ int main(int argc, char** argv) {
             if (blanche && i == 4) {
                 // Le cavalier blanc sert aussi de sprite et d'icône.
                 ok &= ecrireSurCle(reduireCalque(maitre, 160), bleu, dossier + "/sprite.bmp");
-                Calque icone = dessinerIcone(maitre);
-                for (int taille : {16, 32, 48, 64, 128, 256})
+                for (int taille : {16, 32, 48, 64, 128, 256}) {
+                    // Petites icônes : liseré d'au moins un pixel pour rester lisible.
+                    float trait = std::max(epaisseur, 1.1f / taille);
+                    Calque icone = dessinerIcone(
+                        trait > epaisseur ? dessinerPiece(glyphes[i], p, true, trait) : maitre);
                     ok &= ecrirePam(reduireCalque(icone, taille),
                                     dossier + "/icone-" + std::to_string(taille) + ".pam");
+                }
             }
         }
     }
