@@ -1,0 +1,304 @@
+// Partie entière dans le processus : événements scriptés, attentes enregistrées
+// au lieu d'être faites, surfaces et polices comptées de leur création à leur libération.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "etatJeu.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Journal
+{
+    std::vector<SDL_Event> script;     // événements à livrer, dans l'ordre
+    size_t prochain = 0;
+    bool attenteEchoue = false;         // après le script : SDL_WaitEvent échoue
+    std::vector<Uint32> attentes;       // SDL_Delay, en ms
+    int imagesPresentees = 0;
+    int imagesAvantPremierEvenement = -1;
+    size_t evenementsAuDernierAffichage = 0;
+    std::vector<std::string> textes;    // textes rendus, dans l'ordre
+    std::set<const void *> vivantes;    // surfaces et polices créées par le jeu, pas encore libérées
+    int acquisitions = 0;
+    int liberations = 0;
+    int liberationsInconnues = 0;       // double libération, ou libération de ce que le jeu n'a pas créé
+};
+
+Journal journal;
+
+void acquiert(const void *p)
+{
+    if (p == nullptr)
+        return;
+    journal.acquisitions++;
+    journal.vivantes.insert(p);
+}
+
+void relache(const void *p)
+{
+    if (p == nullptr)
+        return;
+    if (journal.vivantes.erase(p) == 1)
+        journal.liberations++;
+    else
+        journal.liberationsInconnues++;
+}
+
+} // namespace
+
+extern "C" {
+int __real_SDL_WaitEvent(SDL_Event *);
+SDL_Surface *__real_SDL_LoadBMP_RW(SDL_RWops *, int);
+void __real_SDL_FreeSurface(SDL_Surface *);
+int __real_SDL_Flip(SDL_Surface *);
+TTF_Font *__real_TTF_OpenFont(const char *, int);
+void __real_TTF_CloseFont(TTF_Font *);
+SDL_Surface *__real_TTF_RenderText_Blended(TTF_Font *, const char *, SDL_Color);
+
+int __wrap_SDL_WaitEvent(SDL_Event *evenement)
+{
+    if (journal.imagesAvantPremierEvenement < 0)
+        journal.imagesAvantPremierEvenement = journal.imagesPresentees;
+    if (journal.prochain >= journal.script.size())
+    {
+        if (journal.attenteEchoue)
+        {
+            SDL_SetError("attente interrompue");
+            return 0;
+        }
+        // Script épuisé : Échap, pour que la partie finisse toujours.
+        SDL_Event echap{};
+        echap.type = SDL_KEYDOWN;
+        echap.key.keysym.sym = SDLK_ESCAPE;
+        journal.script.push_back(echap);
+    }
+    *evenement = journal.script[journal.prochain++];
+    return 1;
+}
+
+void __wrap_SDL_Delay(Uint32 ms)
+{
+    journal.attentes.push_back(ms);
+}
+
+int __wrap_SDL_Flip(SDL_Surface *ecran)
+{
+    journal.imagesPresentees++;
+    journal.evenementsAuDernierAffichage = journal.prochain;
+    return __real_SDL_Flip(ecran);
+}
+
+SDL_Surface *__wrap_SDL_LoadBMP_RW(SDL_RWops *flux, int libereFlux)
+{
+    SDL_Surface *surface = __real_SDL_LoadBMP_RW(flux, libereFlux);
+    acquiert(surface);
+    return surface;
+}
+
+SDL_Surface *__wrap_TTF_RenderText_Blended(TTF_Font *police, const char *texte, SDL_Color couleur)
+{
+    journal.textes.push_back(texte);
+    SDL_Surface *surface = __real_TTF_RenderText_Blended(police, texte, couleur);
+    acquiert(surface);
+    return surface;
+}
+
+void __wrap_SDL_FreeSurface(SDL_Surface *surface)
+{
+    relache(surface);
+    __real_SDL_FreeSurface(surface);
+}
+
+TTF_Font *__wrap_TTF_OpenFont(const char *fichier, int taille)
+{
+    TTF_Font *police = __real_TTF_OpenFont(fichier, taille);
+    acquiert(police);
+    return police;
+}
+
+void __wrap_TTF_CloseFont(TTF_Font *police)
+{
+    relache(police);
+    __real_TTF_CloseFont(police);
+}
+}
+
+namespace {
+
+SDL_Event relachement(Uint8 bouton, int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = bouton;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event touche(SDLKey symbole)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = symbole;
+    return e;
+}
+
+SDL_Event evenementDeType(Uint8 type)
+{
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// Un coup : clic gauche au centre de la case de départ, clic droit au centre de l'arrivée.
+void ajouteCoup(std::vector<SDL_Event> &script, int colonneDepart, int ligneDepart, int colonneArrivee,
+                int ligneArrivee)
+{
+    script.push_back(relachement(SDL_BUTTON_LEFT, 80 * colonneDepart + 40, 80 * ligneDepart + 120));
+    script.push_back(relachement(SDL_BUTTON_RIGHT, 80 * colonneArrivee + 40, 80 * ligneArrivee + 120));
+}
+
+int joue(const std::vector<SDL_Event> &script, bool attenteEchoue = false)
+{
+    journal = Journal{};
+    journal.script = script;
+    journal.attenteEchoue = attenteEchoue;
+    char nom[] = "echecs";
+    char *arguments[] = {nom, nullptr};
+    return SDL_main(1, arguments);
+}
+
+void verifieToutLibere()
+{
+    EXPECT_TRUE(journal.vivantes.empty()) << journal.vivantes.size() << " encore vivantes";
+    EXPECT_EQ(journal.acquisitions, journal.liberations);
+    EXPECT_EQ(journal.liberationsInconnues, 0);
+}
+
+// Chaque attente d'événement est précédée de la pause de 20 ms.
+void verifiePauses(size_t attentesDeBoucle)
+{
+    ASSERT_GE(journal.attentes.size(), attentesDeBoucle);
+    for (size_t i = 0; i < attentesDeBoucle; i++)
+        EXPECT_EQ(journal.attentes[i], 20u) << "pause " << i;
+}
+
+TEST(Partie, aucuneImageAvantLePremierEvenement)
+{
+    EXPECT_EQ(joue({}), 0);
+    EXPECT_EQ(journal.imagesAvantPremierEvenement, 0);
+}
+
+// Fin par Échap ou par demande de fermeture : une dernière image, pas d'écran de fin.
+TEST(Partie, finSansEcranDeFin)
+{
+    const std::vector<std::vector<SDL_Event>> scripts = {
+        {evenementDeType(SDL_MOUSEMOTION), touche(SDLK_a), touche(SDLK_ESCAPE)},
+        {evenementDeType(SDL_MOUSEBUTTONDOWN), evenementDeType(SDL_KEYUP), evenementDeType(SDL_QUIT)},
+        {relachement(SDL_BUTTON_LEFT, 360, 600), evenementDeType(SDL_QUIT)},   // avec une case choisie
+    };
+    for (const auto &script : scripts)
+    {
+        EXPECT_EQ(joue(script), 0);
+        EXPECT_EQ(journal.prochain, script.size());
+        EXPECT_EQ(journal.imagesPresentees, static_cast<int>(script.size()));
+        EXPECT_EQ(journal.attentes, std::vector<Uint32>(script.size(), 20));
+        verifieToutLibere();
+        // Quinze images, deux polices, et chaque texte rendu.
+        EXPECT_EQ(journal.acquisitions, 15 + 2 + static_cast<int>(journal.textes.size()));
+    }
+}
+
+struct PartieGagnee
+{
+    const char *nom;
+    std::vector<int> coups;     // colonneDepart, ligneDepart, colonneArrivee, ligneArrivee...
+    const char *gagnant;
+};
+
+TEST(Partie, roiPrisAfficheLeGagnantPuisTermine)
+{
+    const PartieGagnee parties[] = {
+        // f3 e5 g4, Dh4 a3, Dxe1
+        {"Noirs", {5, 6, 5, 5, 4, 1, 4, 3, 6, 6, 6, 4, 3, 0, 7, 4, 0, 6, 0, 5, 7, 4, 4, 7},
+         "Le joueur Noir a gagn\xe9"},
+        // e4 f6, Dh5 g5, Dxe8
+        {"Blancs", {4, 6, 4, 4, 5, 1, 5, 2, 3, 7, 7, 3, 6, 1, 6, 3, 7, 3, 4, 0}, "Le joueur Blanc a gagn\xe9"},
+    };
+    for (const PartieGagnee &partie : parties)
+    {
+        SCOPED_TRACE(partie.nom);
+        std::vector<SDL_Event> script;
+        for (size_t i = 0; i < partie.coups.size(); i += 4)
+            ajouteCoup(script, partie.coups[i], partie.coups[i + 1], partie.coups[i + 2], partie.coups[i + 3]);
+        const size_t evenementsDeLaPartie = script.size();
+        // Ce qui suit la prise n'est jamais lu.
+        script.push_back(touche(SDLK_ESCAPE));
+        script.push_back(evenementDeType(SDL_QUIT));
+
+        EXPECT_EQ(joue(script), 0);
+        EXPECT_EQ(journal.prochain, evenementsDeLaPartie);
+        verifiePauses(evenementsDeLaPartie);
+        // Après la dernière image de la partie : 1 s, « Fin de la partie », 1 s, le gagnant, 2 s.
+        const std::vector<Uint32> fin(journal.attentes.begin() + evenementsDeLaPartie, journal.attentes.end());
+        EXPECT_EQ(fin, (std::vector<Uint32>{1000, 1000, 2000}));
+        EXPECT_EQ(journal.imagesPresentees, static_cast<int>(evenementsDeLaPartie) + 2);
+        ASSERT_GE(journal.textes.size(), 2u);
+        EXPECT_EQ(journal.textes[journal.textes.size() - 2], "Fin de la partie");
+        EXPECT_EQ(journal.textes.back(), partie.gagnant);
+        verifieToutLibere();
+    }
+}
+
+TEST(Partie, attenteEchoueeArretePartieProprement)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_NE(joue({evenementDeType(SDL_MOUSEMOTION)}, true), 0);
+    const std::string erreurs = testing::internal::GetCapturedStderr();
+    EXPECT_NE(erreurs.find("attente interrompue"), std::string::npos) << erreurs;
+    EXPECT_EQ(journal.imagesPresentees, 1);
+    verifieToutLibere();
+}
+
+// Démarrage dans un dossier où manque un fichier : un message qui le nomme,
+// un code non nul, rien de dessiné, tout ce qui a été pris est rendu.
+TEST(Partie, fichierManquantArreteLeDemarrage)
+{
+    const fs::path origine = fs::current_path();
+    const char *fichiers[] = {"caseBlanche.bmp", "caseSelectionnee.bmp", "pieceFouNoir.bmp",
+                              "piecePionBlanc.bmp", "Dbbrnms.ttf"};
+    for (const char *manquant : fichiers)
+    {
+        SCOPED_TRACE(manquant);
+        const fs::path dossier = fs::temp_directory_path() / ("echecs-manque-" + std::string(manquant));
+        fs::remove_all(dossier);
+        fs::create_directories(dossier);
+        for (const auto &entree : fs::directory_iterator(origine))
+        {
+            const std::string nom = entree.path().filename().string();
+            const std::string extension = entree.path().extension().string();
+            if ((extension == ".bmp" || extension == ".ttf") && nom != manquant)
+                fs::copy_file(entree.path(), dossier / nom);
+        }
+        fs::current_path(dossier);
+        testing::internal::CaptureStderr();
+        const int code = joue({touche(SDLK_ESCAPE)});
+        const std::string erreurs = testing::internal::GetCapturedStderr();
+        fs::current_path(origine);
+        fs::remove_all(dossier);
+
+        EXPECT_NE(code, 0);
+        EXPECT_NE(erreurs.find(manquant), std::string::npos) << erreurs;
+        EXPECT_EQ(std::count(erreurs.begin(), erreurs.end(), '\n'), 1) << erreurs;
+        EXPECT_EQ(journal.prochain, 0u);
+        EXPECT_EQ(journal.imagesPresentees, 0);
+        verifieToutLibere();
+    }
+}
+
+} // namespace
