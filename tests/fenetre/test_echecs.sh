@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Le vrai jeu dans une vraie fenêtre sous Xvfb, piloté par xdotool et vérifié sur des captures.
+# Usage : test_echecs.sh REPERTOIRE_DE_CONSTRUCTION
+repertoireConstruction=$1
+source "$(dirname "$0")/commun.sh"
+
+cd "$repertoireConstruction" || exit 1
+demarreXvfb || exit 1
+unset SDL_VIDEODRIVER
+
+# Centre de la case (colonne, ligne) : ligne 0 en haut, sous la bande de 80 pixels.
+xCase() { echo $((80 * $1 + 40)); }
+yCase() { echo $((80 * $2 + 120)); }
+
+clic() {   # bouton x y
+  xdotool mousemove --window "$fenetre" "$2" "$3" click "$1"
+  sleep 0.05
+}
+
+coup() {   # colonneDépart ligneDépart colonneArrivée ligneArrivée
+  clic 1 "$(xCase "$1")" "$(yCase "$1" "$2")"
+  clic 3 "$(xCase "$3")" "$(yCase "$3" "$4")"
+}
+
+lanceJeu() {
+  lanceEnFond ./echecs 2>"$dossierTest/erreurs.txt"
+  pid=$pidLance
+  fenetre=$(chercheFenetre --pid "$pid")
+}
+
+# L'échiquier de départ tel que les images le donnent : cases, puis pièces sans leur magenta.
+echiquierAttendu() {
+  local rangee=(Tour Cavalier Fou Dame Roi Fou Cavalier Tour) args=() c r image
+  for r in 0 1 2 3 4 5 6 7; do
+    for c in 0 1 2 3 4 5 6 7; do
+      if (((c + r) % 2 == 0)); then image=caseBlanche.bmp; else image=caseNoire.bmp; fi
+      args+=("$image" -geometry "+$((80 * c))+$((80 * r))" -composite)
+    done
+  done
+  for c in 0 1 2 3 4 5 6 7; do
+    for r in 0 1 6 7; do
+      case $r in
+        0) image=piece${rangee[c]}Noir.bmp ;;
+        1) image=piecePionNoir.bmp ;;
+        6) image=piecePionBlanc.bmp ;;
+        7) image=piece${rangee[c]}Blanc.bmp ;;
+      esac
+      args+=(\( "$image" -transparent '#ff00ff' \) -geometry "+$((80 * c))+$((80 * r))" -composite)
+    done
+  done
+  "$convertir" -size 640x640 xc:white "${args[@]}" -alpha off "png24:$1"
+}
+
+# Pixels qui diffèrent entre l'échiquier à l'écran et l'attendu.
+ecartsEchiquier() {
+  "$convertir" "$1" -crop 640x640+0+80 +repage -alpha off "png24:$dossierTest/echiquier.png"
+  /usr/bin/compare -metric AE "$dossierTest/echiquier.png" "$2" null: 2>&1
+}
+
+# Boîte des pixels sombres d'une bande de l'écran : « x largeur ».
+boiteSombre() {   # image y hauteur
+  "$convertir" "$1" -crop "1024x$3+0+$2" +repage -alpha off -colorspace gray -threshold 50% -negate \
+    -format '%@' info: | sed -E 's/^([0-9]+)x[0-9]+\+([0-9]+)\+.*/\2 \1/'
+}
+
+largeurTexte() {
+  "$convertir" -font Dbbrnms.ttf -pointsize 34 -density 72 "label:$1" -trim -format '%w' info:
+}
+
+echiquierAttendu "$dossierTest/attendu.png"
+
+# 1. Titre, image de départ après un mouvement de la souris, fin par Échap.
+lanceJeu
+verifie "fenêtre du jeu trouvée" oui "$([ -n "$fenetre" ] && echo oui || echo non)"
+verifie "titre" "Jeux d'échec - Orbu 1A" "$(xdotool getwindowname "$fenetre")"
+xdotool mousemove --window "$fenetre" 900 600
+attendEcranStable "$dossierTest/depart.png"
+verifie "échiquier de départ pixel pour pixel" 0 "$(ecartsEchiquier "$dossierTest/depart.png" "$dossierTest/attendu.png")"
+verifie "ligne d'aide dans la bande du haut" oui \
+  "$([ "$(boiteSombre "$dossierTest/depart.png" 0 28)" != "" ] && echo oui || echo non)"
+xdotool windowfocus --sync "$fenetre" 2>/dev/null
+xdotool key --window "$fenetre" Escape
+attendFin "$pid" 5
+verifie "Échap termine avec le statut 0" 0 $?
+
+# 2. Demande de fermeture du gestionnaire de fenêtres.
+lanceJeu
+xdotool mousemove --window "$fenetre" 300 300
+attendEcranStable "$dossierTest/avantFermeture.png"
+fermeFenetre "$fenetre"
+attendFin "$pid" 5
+verifie "fermeture de la fenêtre : statut 0" 0 $?
+
+# 3. Une partie jusqu'à la prise du roi blanc : f3 e5 g4 Dh4 a3 Dxe1.
+lanceJeu
+xdotool mousemove --window "$fenetre" 900 600
+sleep 0.3
+coup 5 6 5 5
+coup 4 1 4 3
+coup 6 6 6 4
+coup 3 0 7 4
+coup 0 6 0 5
+attendEcranStable "$dossierTest/avantPrise.png"
+verifie "la dame noire en h4 menace le roi" 0 "$(
+  "$convertir" "$dossierTest/avantPrise.png" -crop 80x80+560+400 +repage -alpha off "png24:$dossierTest/h4.png"
+  "$convertir" caseNoire.bmp \( pieceDameNoir.bmp -transparent '#ff00ff' \) -composite -alpha off "png24:$dossierTest/h4attendu.png"
+  /usr/bin/compare -metric AE "$dossierTest/h4.png" "$dossierTest/h4attendu.png" null: 2>&1)"
+coup 7 4 4 7
+sleep 2.4    # 1 s sur le coup gagnant, puis « Fin de la partie », puis le gagnant une seconde après
+captureEcran "$dossierTest/fin.png"
+read -r xFin _ <<<"$(boiteSombre "$dossierTest/fin.png" 250 50)"
+verifie "« Fin de la partie » vers (350, 250)" oui "$([ -n "$xFin" ] && [ "$xFin" -ge 350 ] && [ "$xFin" -le 356 ] && echo oui || echo non)"
+read -r xGagnant largeurGagnant <<<"$(boiteSombre "$dossierTest/fin.png" 450 50)"
+noir=$(largeurTexte "Le joueur Noir a gagné")
+blanc=$(largeurTexte "Le joueur Blanc a gagné")
+ecartNoir=$(( ${largeurGagnant:-0} > noir ? ${largeurGagnant:-0} - noir : noir - ${largeurGagnant:-0} ))
+ecartBlanc=$(( ${largeurGagnant:-0} > blanc ? ${largeurGagnant:-0} - blanc : blanc - ${largeurGagnant:-0} ))
+verifie "le gagnant vers (300, 450)" oui "$([ -n "$xGagnant" ] && [ "$xGagnant" -ge 300 ] && [ "$xGagnant" -le 306 ] && echo oui || echo non)"
+verifie "le gagnant est le joueur Noir (largeur $largeurGagnant, Noir $noir, Blanc $blanc)" oui \
+  "$([ "$ecartNoir" -le 3 ] && [ "$ecartNoir" -lt "$ecartBlanc" ] && echo oui || echo non)"
+verifie "rien d'autre que les deux lignes sur fond blanc" "aucune" \
+  "$(boiteNonBlanche <("$convertir" "$dossierTest/fin.png" -fill white -draw 'rectangle 0 240 1023 540' png:-))"
+attendFin "$pid" 5
+verifie "fin de partie : statut 0" 0 $?
+
+bilan
