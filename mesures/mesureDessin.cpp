@@ -1,0 +1,168 @@
+// Mesures dans le processus : image complète du jeu contre image nue (pilote vidéo factice),
+// puis règles de déplacement sur des échiquiers tirés au hasard.
+// Affiche une ligne « clé valeur » par mesure ; scripts/mesure.sh en fait un tableau.
+// Usage : mesureDessin [--court]   (depuis le dossier où sont les images et la police)
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include "etatJeu.h"
+
+namespace {
+
+// Temps processeur du fil courant, en secondes : peu sensible aux autres programmes de la machine.
+double tempsProcesseur()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double mediane(std::vector<double> valeurs)
+{
+    std::sort(valeurs.begin(), valeurs.end());
+    const size_t n = valeurs.size();
+    return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
+}
+
+// Durée médiane d'un appel de dessine(), en microsecondes, sur series séries de images appels.
+template <typename Dessin>
+double dureeImage(Dessin dessine, int series, int images)
+{
+    dessine();      // une image pour chauffer les caches (glyphes, tables)
+    std::vector<double> durees;
+    for (int s = 0; s < series; s++)
+    {
+        const double debut = tempsProcesseur();
+        for (int i = 0; i < images; i++)
+            dessine();
+        durees.push_back((tempsProcesseur() - debut) * 1e6 / images);
+    }
+    return mediane(durees);
+}
+
+void imageNue(EtatJeu &etat)
+{
+    SDL_FillRect(etat.ecran, nullptr, SDL_MapRGB(etat.ecran->format, 255, 255, 255));
+    SDL_Flip(etat.ecran);
+}
+
+// Règle d'une pièce, comme au clic droit : la dame essaie le fou puis la tour.
+int regle(char piece, int c0, int l0, int c1, int l1, const char plateau[nombreCases][nombreCases][2])
+{
+    switch (piece)
+    {
+    case tour: return deplacementTour(c0, l0, c1, l1, plateau);
+    case cavalier: return deplacementCavalier(c0, l0, c1, l1, plateau);
+    case fou: return deplacementFou(c0, l0, c1, l1, plateau);
+    case dame:
+        return deplacementFou(c0, l0, c1, l1, plateau) == coupPermis ? coupPermis
+                                                                    : deplacementTour(c0, l0, c1, l1, plateau);
+    case roi: return deplacementRoi(c0, l0, c1, l1, plateau);
+    case pion: return deplacementPion(c0, l0, c1, l1, plateau);
+    default: return coupRefuse;
+    }
+}
+
+using Plateau = char[nombreCases][nombreCases][2];
+
+// Un échiquier au hasard : chaque case vide ou tenue par une pièce quelconque, densité variable.
+void tirePlateau(Plateau &plateau, std::mt19937 &hasard)
+{
+    static constexpr char pieces[] = {tour, cavalier, fou, dame, roi, pion};
+    const int densite = static_cast<int>(hasard() % 80) + 10;   // pour cent
+    for (int c = 0; c < nombreCases; c++)
+        for (int l = 0; l < nombreCases; l++)
+        {
+            if (static_cast<int>(hasard() % 100) < densite)
+            {
+                plateau[c][l][0] = hasard() % 2 ? blancs : noirs;
+                plateau[c][l][1] = pieces[hasard() % 6];
+            }
+            else
+            {
+                plateau[c][l][0] = vide;
+                plateau[c][l][1] = vide;
+            }
+        }
+}
+
+// Toutes les arrivées de toutes les pièces d'un échiquier ; rend le nombre de coups permis.
+long arriveesPlateau(const Plateau &plateau)
+{
+    long permis = 0;
+    for (int c0 = 0; c0 < nombreCases; c0++)
+        for (int l0 = 0; l0 < nombreCases; l0++)
+        {
+            const char piece = plateau[c0][l0][1];
+            if (piece == vide)
+                continue;
+            for (int c1 = 0; c1 < nombreCases; c1++)
+                for (int l1 = 0; l1 < nombreCases; l1++)
+                    permis += regle(piece, c0, l0, c1, l1, plateau) == coupPermis;
+        }
+    return permis;
+}
+
+void mesureRegles(bool court)
+{
+    const int nombrePlateaux = court ? 200 : 2000;
+    const int series = court ? 1 : 7;
+    std::mt19937 hasard(20240611);
+    std::vector<Plateau> plateaux(nombrePlateaux);
+    for (Plateau &plateau : plateaux)
+        tirePlateau(plateau, hasard);
+
+    long permis = 0;
+    std::vector<double> debits;
+    for (int s = 0; s < series; s++)
+    {
+        const double debut = tempsProcesseur();
+        for (const Plateau &plateau : plateaux)
+            permis += arriveesPlateau(plateau);
+        debits.push_back(nombrePlateaux / (tempsProcesseur() - debut));
+    }
+    std::printf("regles_plateaux_par_s %.0f\n", mediane(debits));
+    std::printf("regles_coups_permis %ld\n", permis / series);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool court = argc > 1 && std::strcmp(argv[1], "--court") == 0;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    EtatJeu etat;
+    initialiseEtat(etat);
+    placePiecesDepart();
+    if (!demarre(etat))
+        return 1;
+
+    const int series = court ? 1 : 9;
+    const int images = court ? 5 : 60;
+    const double nue = dureeImage([&] { imageNue(etat); }, series, images);
+
+    etat.selectionActive = 0;
+    const double sansSelection = dureeImage([&] { afficheEcran(etat); }, series, images);
+
+    etat.selectionActive = 1;       // le pion blanc de E2
+    etat.positionSelection.x = tailleCase * 4;
+    etat.positionSelection.y = static_cast<Sint16>(tailleCase * 6 + etat.decalage);
+    const double avecSelection = dureeImage([&] { afficheEcran(etat); }, series, images);
+    etat.selectionActive = 0;
+
+    std::printf("dessin_series %d\ndessin_images %d\n", series, images);
+    std::printf("image_nue_us %.1f\n", nue);
+    std::printf("image_sans_selection_us %.1f\n", sansSelection);
+    std::printf("image_avec_selection_us %.1f\n", avecSelection);
+    libere(etat);
+
+    mesureRegles(court);
+    return 0;
+}
