@@ -9,7 +9,7 @@ paquets=(g++ cmake make pkg-config
   fonts-liberation fonts-dejavu-core)
 if [ "${1:-}" = "--tests" ]; then
   shift
-  paquets+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick valgrind
+  paquets+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev valgrind
     desktop-file-utils dpkg-dev file)
 fi
 

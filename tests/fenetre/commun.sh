@@ -1,0 +1,187 @@
+# Outils communs des tests en vraie fenêtre sous Xvfb (à sourcer depuis bash).
+#
+#   repertoireConstruction=/chemin/de/build   # où se trouve tests/fermeFenetre
+#   source commun.sh
+#   demarreXvfb                               # DISPLAY exporté, tout est arrêté à la sortie
+#   lanceEnFond programme args... ; pid=$pidLance
+#   fenetre=$(chercheFenetre --pid "$pid")
+#   captureEcran "$dossierTest/ecran.png"
+#   verifie "libellé" attendu obtenu
+#   bilan                                     # dernière ligne : "N passed, N failed"
+#
+# Toutes les attentes sont bornées. Ne pas utiliser « set -e » : les fonctions
+# rendent un statut non nul sans que ce soit une erreur du script.
+
+: "${repertoireConstruction:?repertoireConstruction doit être défini avant de sourcer commun.sh}"
+
+convertir=/usr/bin/convert            # le vrai ImageMagick, pas une éventuelle doublure
+importer=/usr/bin/import
+comparer=/usr/bin/compare
+largeurXvfb=1024
+hauteurXvfb=768
+delaiXvfb=10                          # s pour que l'affichage réponde
+delaiFenetre=10                       # s pour qu'une fenêtre apparaisse
+delaiStable=10                        # s pour que l'écran cesse de changer
+
+reussis=0
+rates=0
+pidsAArreter=()
+pidXvfb=""
+dossierTest=$(mktemp -d "${TMPDIR:-/tmp}/testFenetre.XXXXXX")
+
+# Arrête ce qui a été lancé (programmes puis Xvfb) ; garde le dossier de test en cas d'échec
+# ou si garderCaptures est défini.
+arreteTout() {
+  local pid
+  for pid in "${pidsAArreter[@]}" $pidXvfb; do
+    kill -0 "$pid" 2>/dev/null || continue
+    kill -TERM "$pid" 2>/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+  done
+  if [ "$rates" -eq 0 ] && [ -z "${garderCaptures:-}" ]; then
+    rm -rf "$dossierTest"
+  else
+    echo "Captures et journaux gardés dans $dossierTest" >&2
+  fi
+}
+trap arreteTout EXIT
+
+# Démarre Xvfb sur le premier numéro libre à partir de :90 et exporte DISPLAY.
+demarreXvfb() {
+  local numero fin verrou
+  for numero in $(seq 90 140); do
+    [ -e "/tmp/.X$numero-lock" ] || [ -e "/tmp/.X11-unix/X$numero" ] && continue
+    Xvfb ":$numero" -screen 0 "${largeurXvfb}x${hauteurXvfb}x24" -nolisten tcp -noreset \
+      >"$dossierTest/xvfb-$numero.log" 2>&1 &
+    pidXvfb=$!
+    fin=$((SECONDS + delaiXvfb))
+    while [ $SECONDS -le $fin ] && kill -0 "$pidXvfb" 2>/dev/null; do
+      # Le verrou porte le pid du serveur : il faut que ce soit le nôtre, pas un voisin.
+      verrou=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$numero-lock")
+      if [ "$verrou" = "$pidXvfb" ] && xdpyinfo -display ":$numero" >/dev/null 2>&1; then
+        export DISPLAY=":$numero"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill -KILL "$pidXvfb" 2>/dev/null
+    wait "$pidXvfb" 2>/dev/null
+    pidXvfb=""
+  done
+  echo "Impossible de démarrer Xvfb" >&2
+  return 1
+}
+
+# Lance une commande en arrière-plan ; son pid est dans pidLance et elle sera arrêtée à la sortie.
+lanceEnFond() {
+  "$@" &
+  pidLance=$!
+  pidsAArreter+=("$pidLance")
+}
+
+# Écrit l'identifiant de la fenêtre visible d'un processus (--pid PID) ou d'un titre (--nom MOTIF).
+chercheFenetre() {
+  local critere=$1 valeur=$2 fin fenetres
+  fin=$((SECONDS + delaiFenetre))
+  while [ $SECONDS -le $fin ]; do
+    case $critere in
+      --pid) fenetres=$(xdotool search --onlyvisible --pid "$valeur" 2>/dev/null) ;;
+      --nom) fenetres=$(xdotool search --onlyvisible --name "$valeur" 2>/dev/null) ;;
+      *) echo "chercheFenetre : --pid ou --nom attendu" >&2; return 2 ;;
+    esac
+    if [ -n "$fenetres" ]; then
+      echo "$fenetres" | tail -n 1
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "Aucune fenêtre pour $critere $valeur après ${delaiFenetre} s" >&2
+  return 1
+}
+
+# Copie de tout l'écran en PNG.
+captureEcran() {
+  "$importer" -window root -define png:exclude-chunk=date,time "png:$1"
+}
+
+# Nombre de pixels qui diffèrent entre deux images de même taille.
+pixelsDifferents() {
+  "$comparer" -metric AE "$1" "$2" null: 2>&1
+}
+
+# Capture l'écran dans $1 quand deux captures successives sont identiques.
+attendEcranStable() {
+  local fichier=$1 precedente="$dossierTest/precedente.png" fin
+  fin=$((SECONDS + delaiStable))
+  captureEcran "$precedente" || return 1
+  while [ $SECONDS -le $fin ]; do
+    sleep 0.3
+    captureEcran "$fichier" || return 1
+    cmp -s "$fichier" "$precedente" && return 0
+    cp "$fichier" "$precedente"
+  done
+  echo "L'écran change encore après ${delaiStable} s" >&2
+  return 1
+}
+
+# Couleur du pixel (x, y) d'une image : « r g b », de 0 à 255.
+couleurPixel() {
+  local p="p{$2,$3}"
+  "$convertir" "$1" -format "%[fx:round(255*$p.r)] %[fx:round(255*$p.g)] %[fx:round(255*$p.b)]" info:
+}
+
+# Plus petit rectangle contenant tous les pixels non blancs : « x y largeur hauteur », ou « aucune ».
+boiteNonBlanche() {
+  local boite
+  boite=$("$convertir" "$1" -alpha off -bordercolor white -border 1 -format '%@' info: 2>/dev/null)
+  if [[ $boite =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    # Le cadre blanc d'un pixel ajouté plus haut décale tout de 1.
+    echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+  else
+    echo "aucune"
+  fi
+}
+
+# Nombre de pixels bleus ou presque : le bleu dépasse le rouge et le vert de plus de 20 %.
+compteBleus() {
+  "$convertir" "$1" -alpha off -colorspace sRGB -type TrueColor -separate \
+    \( -clone 0 -clone 1 -compose lighten -composite \) -delete 0,1 \
+    -compose minus_src -composite -threshold 20% -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Attend la fin d'un processus lancé par ce script, au plus $2 s ; rend son statut, 124 s'il tourne encore.
+attendFin() {
+  local pid=$1 fin=$((SECONDS + $2)) etat
+  while [ $SECONDS -le $fin ]; do
+    etat=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+    if [ -z "$etat" ] || [ "$etat" = Z ]; then
+      wait "$pid"
+      return $?
+    fi
+    sleep 0.1
+  done
+  return 124
+}
+
+# Demande de fermeture du gestionnaire de fenêtres (WM_DELETE_WINDOW) à une fenêtre.
+fermeFenetre() {
+  "$repertoireConstruction/tests/fermeFenetre" "$1"
+}
+
+# Compte une vérification : libellé, valeur attendue, valeur obtenue.
+verifie() {
+  if [ "$2" = "$3" ]; then
+    reussis=$((reussis + 1))
+    echo "ok : $1"
+  else
+    rates=$((rates + 1))
+    echo "ÉCHEC : $1 : attendu « $2 », obtenu « $3 »"
+  fi
+}
+
+# Affiche le bilan et rend 0 seulement si tout a réussi.
+bilan() {
+  echo "$reussis passed, $rates failed"
+  [ "$rates" -eq 0 ] && [ "$reussis" -gt 0 ]
+}
