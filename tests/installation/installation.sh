@@ -23,7 +23,7 @@ images_jeu=(caseBlanche.bmp caseNoire.bmp caseSelectionnee.bmp
   pieceTourNoir.bmp pieceTourBlanc.bmp piecePionNoir.bmp piecePionBlanc.bmp)
 images_essai=(caseBlanche.jpg caseNoire.jpg sprite.png)
 tailles_icone=(16 32 48 64 128 256)
-tmp=$dossierTest
+tmp=$(cd "$dossierTest" && pwd -P)   # chemin réel : comparé à celui des processus
 
 # Un échec arrête le test ; le dossier de test est gardé pour les journaux.
 echec() { rates=$((rates + 1)); echo "ÉCHEC : $*" >&2; exit 1; }
