@@ -53,7 +53,7 @@ fi
 
 sortie=$(mktemp)
 # Dans le processus, avec le pilote vidéo factice ; les images et la police sont dans le dossier de construction.
-(cd "$construction" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./mesures/mesureDessin $court) >>"$sortie" \
+(cd "$construction" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./mesures/mesureDessin $court --detail) >>"$sortie" \
   || { echo "mesureDessin a échoué" >&2; exit 1; }
 # Les vrais programmes, sous un Xvfb à nous, sans pilote vidéo imposé.
 demarreXvfb || exit 1
@@ -91,5 +91,8 @@ awk '
     printf "| %s | %10.0f | %10s | %7s | %-8s | %-7s |\n", cadre("Règles : échiquiers au hasard par s", 38), v["regles_plateaux_par_s"], "", "", "", ""
     printf "\nMédianes : dessin sur %s séries de %s images ; fenêtres sur %s lancements de chacun, %s mouvements de souris chaque fois.\n", \
       v["dessin_series"], v["dessin_images"], v["fenetre_fois"], v["fenetre_evenements"]
+    printf "Détail d'\''une image (µs, chaque étape seule) : remplissage %.0f, échange %.0f ; 64 cases %.0f, pièces %.0f, sélection %.0f, ligne d'\''aide %.0f, panneau (17 textes) %.0f.\n", \
+      v["detail_remplissage_us"], v["detail_echange_us"], v["detail_cases_us"], v["detail_pieces_us"], \
+      v["detail_selection_us"], v["detail_ligne_aide_us"], v["detail_panneau_us"]
   }' "$sortie"
 rm -f "$sortie"
