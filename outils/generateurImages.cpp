@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,48 @@ void poserPixel(SDL_Surface* s, int x, int y, Uint8 r, Uint8 v, Uint8 b) {
     p[2] = (val >> 16) & 0xFF;
 }
 
+// BMP 32 bits sans alpha, masques rouge, vert, bleu de l'écran (0x00RRGGBB) : SDL le charge
+// directement au format de la fenêtre, sans conversion à chaque copie. SDL_SaveBMP ne sait
+// écrire que du 24 bits pour une surface sans alpha.
+bool ecrireBmp32(SDL_Surface* s, const std::string& chemin) {
+    const Uint32 taillePixels = (Uint32)s->w * s->h * 4;
+    const Uint32 debutPixels = 14 + 40 + 12;
+    std::vector<Uint8> f;
+    auto mot16 = [&f](Uint32 v) { f.push_back(v & 0xFF); f.push_back((v >> 8) & 0xFF); };
+    auto mot32 = [&mot16](Uint32 v) { mot16(v & 0xFFFF); mot16(v >> 16); };
+    f.push_back('B');
+    f.push_back('M');
+    mot32(debutPixels + taillePixels);
+    mot32(0);
+    mot32(debutPixels);
+    mot32(40);                          // en-tête BITMAPINFOHEADER
+    mot32(s->w);
+    mot32(s->h);                        // positif : lignes du bas vers le haut
+    mot16(1);
+    mot16(32);
+    mot32(3);                           // BI_BITFIELDS : les trois masques suivent l'en-tête
+    mot32(taillePixels);
+    mot32(2835);
+    mot32(2835);
+    mot32(0);
+    mot32(0);
+    mot32(0x00FF0000);
+    mot32(0x0000FF00);
+    mot32(0x000000FF);
+    for (int y = s->h - 1; y >= 0; --y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, v, b;
+            Uint32 valeur = 0;
+            std::memcpy(&valeur, (Uint8*)s->pixels + y * s->pitch + x * 3, 3);
+            SDL_GetRGB(valeur, s->format, &r, &v, &b);
+            mot32(((Uint32)r << 16) | ((Uint32)v << 8) | b);
+        }
+    FILE* fichier = std::fopen(chemin.c_str(), "wb");
+    if (!fichier) return false;
+    bool ok = std::fwrite(f.data(), 1, f.size(), fichier) == f.size();
+    return std::fclose(fichier) == 0 && ok;
+}
+
 // Pièce opaque sur couleur clé : seuil de couverture, aucun mélange avec la clé.
 bool ecrireSurCle(const Calque& reduit, Couleur cle, const std::string& chemin) {
     int m = reduit.largeur;
@@ -313,7 +356,7 @@ bool ecrireSurCle(const Calque& reduit, Couleur cle, const std::string& chemin) 
                            octet(reduit.bleu[i] / a));
         }
     SDL_UnlockSurface(s);
-    bool ok = SDL_SaveBMP(s, chemin.c_str()) == 0;
+    bool ok = ecrireBmp32(s, chemin);
     SDL_FreeSurface(s);
     if (!ok) std::fprintf(stderr, "écriture impossible : %s\n", chemin.c_str());
     return ok;
