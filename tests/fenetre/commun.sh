@@ -13,6 +13,7 @@
 # rendent un statut non nul sans que ce soit une erreur du script.
 
 : "${repertoireConstruction:?repertoireConstruction doit être défini avant de sourcer commun.sh}"
+repertoireConstruction=$(cd "$repertoireConstruction" && pwd) || return 1
 
 convertir=/usr/bin/convert            # le vrai ImageMagick, pas une éventuelle doublure
 importer=/usr/bin/import
@@ -154,10 +155,15 @@ compteBleus() {
 attendFin() {
   local pid=$1 fin=$((SECONDS + $2)) etat
   while [ $SECONDS -le $fin ]; do
-    etat=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+    etat=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null)
     if [ -z "$etat" ] || [ "$etat" = Z ]; then
       wait "$pid"
-      return $?
+      etat=$?
+      # Fini et ramassé : son numéro pourra resservir, on ne l'arrêtera plus.
+      local restants=() autre
+      for autre in "${pidsAArreter[@]}"; do [ "$autre" = "$pid" ] || restants+=("$autre"); done
+      pidsAArreter=("${restants[@]}")
+      return "$etat"
     fi
     sleep 0.1
   done

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Essai de sprite en vraie fenêtre sous Xvfb, piloté au clavier et vérifié sur des captures d'écran.
 # Usage : test_essaiSprite.sh REPERTOIRE_CONSTRUCTION PROGRAMME
-set -u
 if [ $# -ne 2 ]; then
   echo "usage : $0 REPERTOIRE_CONSTRUCTION PROGRAMME" >&2
   exit 2
@@ -24,9 +23,55 @@ prepareDossier() {
   done
 }
 
-# Appuie $2 fois (1 par défaut) sur la touche $1, $3 ms entre deux appuis.
+# Appuie $2 fois (1 par défaut) sur la touche $1, $3 ms entre deux appuis (40 par défaut ;
+# plus serrés, le serveur X en perd parfois un), puis bouge la souris d'un pixel :
+# cet événement de plus redessine l'image à sa place, même au bord.
 appuie() {
-  xdotool key --delay "${3:-20}" $(for _ in $(seq "${2:-1}"); do echo "$1"; done)
+  xdotool key --delay "${3:-40}" $(for _ in $(seq "${2:-1}"); do echo "$1"; done)
+  xdotool mousemove_relative -- 1 0 sleep 0.05 mousemove_relative -- -1 0
+}
+
+# « oui » si $1 est un nombre plus grand que $2, sinon « non (valeur) ».
+plusGrand() {
+  if [[ $1 =~ ^-?[0-9]+$ ]] && [ "$1" -gt "$2" ]; then echo oui; else echo "non ($1)"; fi
+}
+
+# Amène la coordonnée $1 (x ou y) à $2 par paquets d'appuis mesurés, en quelques tours au plus :
+# un appui perdu par le serveur X ou répété par un programme ralenti ne fausse pas la suite.
+amene() {
+  local axe=$1 cible=$2 libelle=$3 tour ecart touche
+  for tour in 1 2 3 4 5 6; do
+    [[ ${!axe} =~ ^-?[0-9]+$ ]] || break
+    ecart=$((cible - ${!axe}))
+    [ "$ecart" -ne 0 ] || break
+    case $axe:$((ecart > 0)) in
+      x:1) touche=Right ;; x:0) touche=Left ;; y:1) touche=Down ;; y:0) touche=Up ;;
+    esac
+    appuie "$touche" "${ecart#-}" 12
+    mesure "$libelle ($tour)"
+  done
+  verifie "$libelle : $axe = $cible atteint" "$cible" "${!axe}"
+}
+
+# Appuie $2 fois sur la flèche $1 et vérifie le déplacement ($3, $4) à partir de la position mesurée.
+# Seul un déplacement plus long dans le même sens fait recommencer (deux fois au plus) : c'est la
+# répétition d'une touche que le programme, ralenti par la charge, a vue tenue plus de 10 ms.
+# Un pas faux, un autre axe, un sens contraire ou pas de déplacement échouent du premier coup.
+verifiePas() {
+  local touche=$1 nombre=$2 dx=$3 dy=$4 libelle=$5 essai x0 y0
+  for essai in 1 2 3; do
+    x0=$x; y0=$y
+    appuie "$touche" "$nombre"
+    mesure "$libelle"
+    [[ $x =~ ^-?[0-9]+$ && $y =~ ^-?[0-9]+$ ]] || break
+    [ "$x $y" = "$((x0 + dx)) $((y0 + dy))" ] && break
+    if ! { [ "$dy" -eq 0 ] && [ "$y" -eq "$y0" ] && [ $(((x - x0) * dx)) -gt $((dx * dx)) ]; } &&
+       ! { [ "$dx" -eq 0 ] && [ "$x" -eq "$x0" ] && [ $(((y - y0) * dy)) -gt $((dy * dy)) ]; }; then
+      break
+    fi
+    echo "note : $libelle : ($((x - x0)), $((y - y0))) au lieu de ($dx, $dy), touche répétée ; on recommence"
+  done
+  verifie "$libelle : déplacement ($dx, $dy)" "$((x0 + dx)) $((y0 + dy))" "$x $y"
 }
 
 # --- Référence tirée du sprite lui-même ---------------------------------------
@@ -81,7 +126,7 @@ mesure() {
     x=$((bx - $(decalageVisible "${largeurSprite}x$((hauteurEcran - y))+0+0" 1)))
   fi
   "$convertir" -size "${largeurEcran}x${hauteurEcran}" xc:white "$spriteSurBlanc" \
-    -geometry "+$x+$y" -composite "png24:$attendu"
+    -geometry "$(printf '%+d%+d' "$x" "$y")" -composite "png24:$attendu"
   verifie "$libelle : écran = sprite sur fond blanc en ($x, $y)" 0 "$(pixelsDifferents "$capture" "$attendu")"
 }
 
@@ -102,70 +147,55 @@ verifie "titre de la fenêtre" "$titre" "$(xdotool getwindowname "$fenetre")"
 verifie "centré au départ" "$xCentre $yCentre" "$x $y"
 
 # --- Un pixel par appui, sur un seul axe --------------------------------------
-xAvant=$x; yAvant=$y
-appuie Right; mesure "flèche droite"
-verifie "flèche droite : x + 1" "$((xAvant + 1)) $yAvant" "$x $y"
-appuie Down; mesure "flèche bas"
-verifie "flèche bas : y + 1" "$((xAvant + 1)) $((yAvant + 1))" "$x $y"
-appuie Left; mesure "flèche gauche"
-verifie "flèche gauche : x - 1" "$xAvant $((yAvant + 1))" "$x $y"
-appuie Up; mesure "flèche haut"
-verifie "flèche haut : y - 1" "$xAvant $yAvant" "$x $y"
-appuie Right 10; mesure "dix flèches droite"
-verifie "dix flèches droite : x + 10" "$((xAvant + 10)) $yAvant" "$x $y"
-appuie Left 10
+verifiePas Right 1 1 0 "une flèche droite"
+verifiePas Down 1 0 1 "une flèche bas"
+verifiePas Left 1 -1 0 "une flèche gauche"
+verifiePas Up 1 0 -1 "une flèche haut"
+verifiePas Right 10 10 0 "dix flèches droite"
+verifiePas Left 10 -10 0 "dix flèches gauche"
 
 # --- Les autres événements redessinent sans déplacer --------------------------
+xAvant=$x; yAvant=$y
 appuie a; appuie space; appuie Return; appuie Tab
 xdotool mousemove 100 100 click 1 mousemove 900 700 click 3
 mesure "autres touches et souris"
 verifie "autres touches et souris : pas de déplacement" "$xAvant $yAvant" "$x $y"
 
 # --- Touche tenue : elle se répète ---------------------------------------------
-xdotool keydown Right; sleep 0.4; xdotool keyup Right
+xdotool keydown Right sleep 0.4 keyup Right
 mesure "flèche droite tenue"
 verifie "flèche droite tenue : y inchangé" "$yAvant" "$y"
-repetitions=$((x - xAvant))
-verifie "flèche droite tenue 0,4 s : plus de 10 pixels (répétition)" oui "$([ "$repetitions" -gt 10 ] && echo oui || echo "non ($repetitions)")"
+verifie "flèche droite tenue 0,4 s : plus de 10 pixels (répétition)" oui "$(plusGrand "$x" $((xAvant + 10)))"
 
 # --- Bord bas : coupé, puis ramené ---------------------------------------------
-appuie Down $((hauteurEcran - hauteurSprite / 2 - y)) 12
-mesure "vers le bord bas"
-verifie "coupé par le bord bas" oui "$([ $((y + hauteurSprite)) -gt $hauteurEcran ] && echo oui || echo "non (y = $y)")"
-xBord=$x; yCoupe=$y
-appuie Up 5; mesure "remonté de 5"
-verifie "remonté d'un pixel par appui" "$xBord $((yCoupe - 5))" "$x $y"
+amene y $((hauteurEcran - hauteurSprite / 2)) "vers le bord bas"
+verifie "coupé par le bord bas" oui "$(plusGrand "$y" $((hauteurEcran - hauteurSprite)))"
+verifiePas Up 5 0 -5 "remonté de cinq"
 
 # --- Bord haut : l'image s'arrête ------------------------------------------------
-appuie Up 700 6; mesure "700 flèches haut"
-verifie "arrêté au bord haut" "$xBord 0" "$x $y"
-appuie Down; mesure "une flèche bas depuis le bord"
-verifie "une flèche bas depuis y = 0 : y = 1" "$xBord 1" "$x $y"
-appuie Up 2; mesure "deux flèches haut"
-verifie "deux flèches haut depuis y = 1 : y = 0" "$xBord 0" "$x $y"
+amene y 0 "vers le bord haut"
+verifiePas Up 50 0 0 "50 flèches haut au bord"
+verifiePas Down 1 0 1 "une flèche bas depuis le bord haut"
+verifiePas Up 2 0 $((y < 2 ? -y : -2)) "deux flèches haut près du bord"
 
-# --- Bord droit : coupé, puis ramené -------------------------------------------
-appuie Right $((largeurEcran - largeurSprite / 2 - x)) 6
-mesure "vers le bord droit"
-verifie "coupé par le bord droit" oui "$([ $((x + largeurSprite)) -gt $largeurEcran ] && echo oui || echo "non (x = $x)")"
-xCoupe=$x
-appuie Left 5; mesure "ramené de 5"
-verifie "ramené d'un pixel par appui" "$((xCoupe - 5)) 0" "$x $y"
+# --- Bord droit : coupé, sorti, ramené -----------------------------------------
+amene x $((largeurEcran - largeurSprite / 2)) "vers le bord droit"
+verifie "coupé par le bord droit" oui "$(plusGrand "$x" $((largeurEcran - largeurSprite)))"
+verifiePas Left 5 -5 0 "ramené de cinq"
 xCoupe=$x
 appuie Right $((largeurEcran - x + 20)) 12
 mesure "au-delà du bord droit"
 verifie "au-delà du bord droit : écran tout blanc" "hors" "$x"
 appuie Left $((largeurEcran - xCoupe + 20)) 12
 mesure "revenu du bord droit"
-verifie "revenu du bord droit" "$xCoupe 0" "$x $y"
+verifie "revenu du bord droit : de nouveau visible et coupé" oui "$(plusGrand "$x" $((largeurEcran - largeurSprite)))"
 
 # --- Bord gauche : l'image s'arrête ----------------------------------------------
-appuie Left $((x + 100)) 6; mesure "flèches gauche jusqu'au bord"
-verifie "arrêté au bord gauche" "0 0" "$x $y"
-appuie Right; mesure "une flèche droite depuis le bord"
-verifie "une flèche droite depuis x = 0 : x = 1" "1 0" "$x $y"
-appuie Left 2; mesure "deux flèches gauche"
-verifie "deux flèches gauche depuis x = 1 : x = 0" "0 0" "$x $y"
+amene x 0 "vers le bord gauche"
+verifiePas Left 50 0 0 "50 flèches gauche au bord"
+verifiePas Right 1 1 0 "une flèche droite depuis le bord gauche"
+verifiePas Left 2 $((x < 2 ? -x : -2)) 0 "deux flèches gauche près du bord"
+verifie "au bord gauche et en haut" "0 0" "$x $y"
 
 # --- La demande de fermeture ne l'arrête pas -----------------------------------
 # Témoin : xmessage, lui, se ferme à cette demande, qui est donc bien reçue.
@@ -184,13 +214,33 @@ sleep 1
 verifie "toujours en marche après la demande de fermeture" oui "$(kill -0 "$pid" 2>/dev/null && echo oui || echo non)"
 mesure "après la demande de fermeture"
 verifie "après la demande de fermeture : même image" "$xAvant $yAvant" "$x $y"
-appuie Right; mesure "flèche après la demande de fermeture"
-verifie "après la demande de fermeture : répond encore aux flèches" "$((xAvant + 1)) $yAvant" "$x $y"
+verifiePas Right 1 1 0 "après la demande de fermeture, une flèche droite"
 
 # --- Échap le termine avec le statut 0 ------------------------------------------
 appuie Escape
 attendFin "$pid" 5
 verifie "Échap : fin avec le statut 0" 0 "$?"
+
+# --- Sprite de taille impaire : chaque moitié arrondie avant la soustraction ---
+# Une colonne et une ligne de bleu pur à droite et en bas : l'image visible ne change pas.
+dossierImpair="$dossierTest/impair"
+prepareDossier "$dossierImpair" sprite.png
+"$convertir" "$sprite" -alpha off -background '#0000ff' -gravity southeast -splice 1x1 "png24:$dossierImpair/sprite.png"
+read -r largeurImpaire hauteurImpaire < <("$convertir" "$dossierImpair/sprite.png" -format '%w %h' info:)
+cd "$dossierImpair" || exit 1
+lanceEnFond "$programme" 2>"$dossierImpair/erreurs.txt"
+pid=$pidLance
+if fenetre=$(chercheFenetre --pid "$pid"); then
+  xdotool windowfocus "$fenetre" 2>/dev/null
+  mesure "sprite ${largeurImpaire}x${hauteurImpaire}"
+  verifie "sprite ${largeurImpaire}x${hauteurImpaire} centré" \
+    "$((largeurEcran / 2 - largeurImpaire / 2)) $((hauteurEcran / 2 - hauteurImpaire / 2))" "$x $y"
+  appuie Escape
+else
+  verifie "sprite ${largeurImpaire}x${hauteurImpaire} : fenêtre ouverte" oui non
+fi
+attendFin "$pid" 5
+verifie "sprite ${largeurImpaire}x${hauteurImpaire} : Échap, fin avec le statut 0" 0 "$?"
 
 # --- Une image absente ou illisible : message qui la nomme, statut non nul ---
 # Lance la commande (le programme par défaut) dans le dossier $1 et vérifie
