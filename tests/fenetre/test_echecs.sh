@@ -73,6 +73,8 @@ echiquierAttendu "$dossierTest/attendu.png"
 lanceJeu
 verifie "fenêtre du jeu trouvée" oui "$([ -n "$fenetre" ] && echo oui || echo non)"
 verifie "titre" "Jeux d'échec - Orbu 1A" "$(xdotool getwindowname "$fenetre")"
+# Présentation logicielle : ni OpenGL ni Mesa chargés.
+verifie "ni OpenGL ni Mesa chargés" 0 "$(grep -cE 'libGL|libLLVM|_dri\.so' "/proc/$pid/maps")"
 xdotool mousemove --window "$fenetre" 900 600
 attendEcranStable "$dossierTest/depart.png"
 verifie "échiquier de départ pixel pour pixel" 0 "$(ecartsEchiquier "$dossierTest/depart.png" "$dossierTest/attendu.png")"
@@ -122,5 +124,12 @@ verifie "rien d'autre que les deux lignes sur fond blanc" "aucune" \
   "$(boiteNonBlanche <("$convertir" "$dossierTest/fin.png" -fill white -draw 'rectangle 0 240 1023 540' png:-))"
 attendFin "$pid" 5
 verifie "fin de partie : statut 0" 0 $?
+
+# 4. Sans affichage et sans pilote choisi : un message et un statut non nul, pas une attente invisible.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 ./echecs 2>"$dossierTest/sansAffichage.txt" </dev/null
+statut=$?
+verifie "sans affichage : statut non nul (ni 124 d'une attente)" oui \
+  "$([ "$statut" -ne 0 ] && [ "$statut" -ne 124 ] && echo oui || echo non)"
+verifie "sans affichage : le message le dit" 1 "$(grep -c 'aucun écran disponible' "$dossierTest/sansAffichage.txt")"
 
 bilan
