@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "etatJeu.h"
@@ -26,12 +27,24 @@ constexpr Couleur magenta{255, 0, 255};
 Couleur couleurDe(SDL_Surface *surface, int x, int y)
 {
     const int octets = surface->format->BytesPerPixel;
-    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * octets;
+    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch
+                     + std::ptrdiff_t{x} * octets;
     Uint32 valeur = 0;
     std::memcpy(&valeur, p, octets);    // petit-boutiste
     Uint8 r, g, b;
     SDL_GetRGB(valeur, surface->format, &r, &g, &b);
     return {r, g, b};
+}
+
+// Image lue ici depuis son fichier, une fois : le test ne dépend pas des champs du jeu,
+// une image rangée dans le mauvais champ se voit.
+SDL_Surface *imageFichier(const std::string &fichier)
+{
+    static std::map<std::string, SDL_Surface *> lues;
+    SDL_Surface *&image = lues[fichier];
+    if (image == nullptr)
+        image = SDL_LoadBMP(fichier.c_str());
+    return image;
 }
 
 bool sombre(const Couleur &c)
@@ -65,7 +78,7 @@ protected:
 
     static SDL_Surface *imageCase(int colonne, int ligne)
     {
-        return (colonne + ligne) % 2 == 0 ? etat.imageCaseBlanche : etat.imageCaseNoire;
+        return imageFichier((colonne + ligne) % 2 == 0 ? "caseBlanche.bmp" : "caseNoire.bmp");
     }
 
     // Ce que doit montrer le pixel (dx, dy) de la case : la pièce, ou la case sous son magenta.
@@ -134,19 +147,14 @@ protected:
 
 EtatJeu Affichage::etat;
 
-SDL_Surface *imageAttendue(const EtatJeu &etat, char couleur, char piece)
+// L'image attendue d'une pièce, d'après ses deux lettres ; nulle pour toute autre paire.
+SDL_Surface *imageAttendue(char couleur, char piece)
 {
-    const bool n = couleur == noirs;
-    switch (piece)
-    {
-    case tour: return n ? etat.pieceTourNoir : etat.pieceTourBlanc;
-    case cavalier: return n ? etat.pieceCavalierNoir : etat.pieceCavalierBlanc;
-    case fou: return n ? etat.pieceFouNoir : etat.pieceFouBlanc;
-    case dame: return n ? etat.pieceDameNoir : etat.pieceDameBlanc;
-    case roi: return n ? etat.pieceRoiNoir : etat.pieceRoiBlanc;
-    case pion: return n ? etat.piecePionNoir : etat.piecePionBlanc;
-    default: return nullptr;
-    }
+    const std::map<char, std::string> noms = {{tour, "Tour"}, {cavalier, "Cavalier"}, {fou, "Fou"},
+                                              {dame, "Dame"},  {roi, "Roi"},           {pion, "Pion"}};
+    if (noms.count(piece) == 0 || (couleur != blancs && couleur != noirs))
+        return nullptr;
+    return imageFichier("piece" + noms.at(piece) + (couleur == noirs ? "Noir" : "Blanc") + ".bmp");
 }
 
 TEST_F(Affichage, casesClairesEtFonceesEnDamier)
@@ -154,10 +162,12 @@ TEST_F(Affichage, casesClairesEtFonceesEnDamier)
     std::memset(echiquier, ' ', sizeof echiquier);
     afficheEcran(etat);
     // A8 et H1 claires, A1 foncée : le reste suit le damier.
-    EXPECT_EQ(imageCase(0, 0), etat.imageCaseBlanche);
-    EXPECT_EQ(imageCase(7, 7), etat.imageCaseBlanche);
-    EXPECT_EQ(imageCase(0, 7), etat.imageCaseNoire);
-    ASSERT_FALSE(couleurDe(etat.imageCaseBlanche, 40, 40) == couleurDe(etat.imageCaseNoire, 40, 40));
+    SDL_Surface *claire = imageFichier("caseBlanche.bmp");
+    SDL_Surface *foncee = imageFichier("caseNoire.bmp");
+    EXPECT_EQ(imageCase(0, 0), claire);
+    EXPECT_EQ(imageCase(7, 7), claire);
+    EXPECT_EQ(imageCase(0, 7), foncee);
+    ASSERT_FALSE(couleurDe(claire, 40, 40) == couleurDe(foncee, 40, 40));
     for (int colonne = 0; colonne < 8; colonne++)
         for (int ligne = 0; ligne < 8; ligne++)
             EXPECT_EQ(ecartsCase(colonne, ligne, nullptr), 0) << "case " << colonne << "," << ligne;
@@ -173,7 +183,7 @@ TEST_F(Affichage, chaquePieceSurSaCaseMagentaTransparent)
     for (int colonne = 0; colonne < 8; colonne++)
         for (int ligne = 0; ligne < 8; ligne++)
         {
-            SDL_Surface *piece = imageAttendue(etat, echiquier[colonne][ligne][0], echiquier[colonne][ligne][1]);
+            SDL_Surface *piece = imageAttendue(echiquier[colonne][ligne][0], echiquier[colonne][ligne][1]);
             EXPECT_EQ(ecartsCase(colonne, ligne, piece), 0) << "case " << colonne << "," << ligne;
         }
     for (int y = 80; y < 720; y++)
@@ -204,8 +214,8 @@ TEST_F(Affichage, selectionADemiTeinteSurLaCaseEtSaPiece)
     for (int dy = 0; dy < 80; dy++)
         for (int dx = 0; dx < 80; dx++)
         {
-            const Couleur dessous = attendu(6, 7, dx, dy, etat.pieceCavalierBlanc);
-            const Couleur dessus = couleurDe(etat.imageCaseSelectionnee, dx, dy);
+            const Couleur dessous = attendu(6, 7, dx, dy, imageAttendue(blancs, cavalier));
+            const Couleur dessus = couleurDe(imageFichier("caseSelectionnee.bmp"), dx, dy);
             const Couleur vu = ecran(480 + dx, 640 + dy);
             const int canaux[3][3] = {{dessous.r, dessus.r, vu.r}, {dessous.g, dessus.g, vu.g},
                                       {dessous.b, dessus.b, vu.b}};
@@ -214,8 +224,8 @@ TEST_F(Affichage, selectionADemiTeinteSurLaCaseEtSaPiece)
         }
     EXPECT_LE(ecartMax, 2);
     // Les autres cases restent nettes.
-    EXPECT_EQ(ecartsCase(5, 7, etat.pieceFouBlanc), 0);
-    EXPECT_EQ(ecartsCase(6, 6, etat.piecePionBlanc), 0);
+    EXPECT_EQ(ecartsCase(5, 7, imageAttendue(blancs, fou)), 0);
+    EXPECT_EQ(ecartsCase(6, 6, imageAttendue(blancs, pion)), 0);
 }
 
 TEST_F(Affichage, ligneAideSeulementSansSelection)
@@ -243,7 +253,7 @@ TEST_F(Affichage, messageAlaPlaceDeLaLigneAide)
     etat.positionSelection.y = 80;
     afficheEcran(etat);
     EXPECT_TRUE(texteDessine(etat.police, message, 50, 0, 30));
-    EXPECT_GT(ecartsCase(0, 0, etat.pieceTourNoir), 0);
+    EXPECT_GT(ecartsCase(0, 0, imageAttendue(noirs, tour)), 0);
 }
 
 TEST_F(Affichage, lettresEtChiffresAleurPlace)
