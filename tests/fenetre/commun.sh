@@ -191,3 +191,20 @@ bilan() {
   echo "$reussis passed, $rates failed"
   [ "$rates" -eq 0 ] && [ "$reussis" -gt 0 ]
 }
+
+# Jeu d'échecs : centre de la case (colonne, ligne), ligne 0 en haut sous la bande de 80 pixels.
+pauseClic=${pauseClic:-0.05}          # s après chaque clic
+xCase() { echo $((80 * $1 + 40)); }
+yCase() { echo $((80 * $1 + 120)); }
+
+# Clic d'un bouton en (x, y) dans la fenêtre $fenetre.
+clic() {   # bouton x y
+  xdotool mousemove --window "$fenetre" "$2" "$3" click "$1"
+  sleep "$pauseClic"
+}
+
+# Un coup : clic gauche sur la case de départ, clic droit sur l'arrivée.
+coup() {   # colonneDépart ligneDépart colonneArrivée ligneArrivée
+  clic 1 "$(xCase "$1")" "$(yCase "$2")"
+  clic 3 "$(xCase "$3")" "$(yCase "$4")"
+}

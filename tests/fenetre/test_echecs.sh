@@ -8,20 +8,6 @@ cd "$repertoireConstruction" || exit 1
 demarreXvfb || exit 1
 unset SDL_VIDEODRIVER
 
-# Centre de la case (colonne, ligne) : ligne 0 en haut, sous la bande de 80 pixels.
-xCase() { echo $((80 * $1 + 40)); }
-yCase() { echo $((80 * $2 + 120)); }
-
-clic() {   # bouton x y
-  xdotool mousemove --window "$fenetre" "$2" "$3" click "$1"
-  sleep 0.05
-}
-
-coup() {   # colonneDépart ligneDépart colonneArrivée ligneArrivée
-  clic 1 "$(xCase "$1")" "$(yCase "$1" "$2")"
-  clic 3 "$(xCase "$3")" "$(yCase "$3" "$4")"
-}
-
 lanceJeu() {
   lanceEnFond ./echecs 2>"$dossierTest/erreurs.txt"
   pid=$pidLance

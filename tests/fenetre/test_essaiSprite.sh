@@ -195,6 +195,10 @@ amene x 0 "vers le bord gauche"
 verifiePas Left 50 0 0 "50 flèches gauche au bord"
 verifiePas Right 1 1 0 "une flèche droite depuis le bord gauche"
 verifiePas Left 2 $((x < 2 ? -x : -2)) 0 "deux flèches gauche près du bord"
+# Au bord, un appui répété par la charge ne change rien : assez d'appuis ramènent toujours à 0.
+appuie Left $((x + 3)) 12
+appuie Up $((y + 3)) 12
+mesure "retour aux bords gauche et haut"
 verifie "au bord gauche et en haut" "0 0" "$x $y"
 
 # --- La demande de fermeture ne l'arrête pas -----------------------------------

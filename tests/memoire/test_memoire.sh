@@ -15,6 +15,7 @@ mode=$2
 programme=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 bibliothequeFuite=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
 suppressions=$(cd "$(dirname "$0")/.." && pwd)/valgrind.supp
+pauseClic=0.1    # sous valgrind, le jeu va bien moins vite
 source "$(dirname "$0")/../fenetre/commun.sh"
 
 # Sous valgrind, démarrer prend des secondes et chaque image bien plus qu'à l'ordinaire.
@@ -70,19 +71,6 @@ attendsQue() {
     fi
     sleep 1
   done
-}
-
-xCase() { echo $((80 * $1 + 40)); }
-yCase() { echo $((80 * $1 + 120)); }
-
-clic() {   # bouton x y
-  xdotool mousemove --window "$fenetre" "$2" "$3" click "$1"
-  sleep 0.1
-}
-
-coup() {   # colonneDépart ligneDépart colonneArrivée ligneArrivée
-  clic 1 "$(xCase "$1")" "$(yCase "$2")"
-  clic 3 "$(xCase "$3")" "$(yCase "$4")"
 }
 
 # Pixels qui diffèrent entre la case (colonne, ligne) de l'écran et une pièce sur une case.
