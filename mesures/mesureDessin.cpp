@@ -45,6 +45,7 @@ double dureeImage(Dessin dessine, int series, int images)
 {
     dessine();      // une image pour chauffer les caches (glyphes, tables)
     std::vector<double> durees;
+    durees.reserve(series);
     for (int s = 0; s < series; s++)
         durees.push_back(serie(dessine, images));
     return mediane(durees);

@@ -233,6 +233,7 @@ void affiche(const char *nom, const std::vector<Resultat> &resultats)
 {
     auto colonne = [&](double Resultat::*champ) {
         std::vector<double> valeurs;
+        valeurs.reserve(resultats.size());
         for (const Resultat &r : resultats)
             valeurs.push_back(r.*champ);
         return mediane(valeurs);

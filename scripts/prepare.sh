@@ -10,7 +10,7 @@ paquets=(g++ cmake make pkg-config
 if [ "${1:-}" = "--tests" ]; then
   shift
   paquets+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev valgrind
-    desktop-file-utils dpkg-dev file)
+    desktop-file-utils dpkg-dev file clang-tidy)
 fi
 
 manquants=()

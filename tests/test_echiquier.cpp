@@ -28,7 +28,7 @@ TEST(PositionDepart, toutesLesCasesSontEcrites)
     };
     for (int ligne = 0; ligne < 8; ligne++)
         for (int colonne = 0; colonne < 8; colonne++)
-            EXPECT_EQ(caseEn(colonne, ligne), std::string(attendu[ligne] + 2 * colonne, 2))
+            EXPECT_EQ(caseEn(colonne, ligne), std::string(attendu[ligne] + std::ptrdiff_t{2} * colonne, 2))
                 << "colonne " << colonne << " ligne " << ligne;
 }
 

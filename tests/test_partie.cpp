@@ -245,7 +245,8 @@ TEST(Partie, roiPrisAfficheLeGagnantPuisTermine)
         EXPECT_EQ(journal.prochain, evenementsDeLaPartie);
         verifiePauses(evenementsDeLaPartie);
         // Après la dernière image de la partie : 1 s, « Fin de la partie », 1 s, le gagnant, 2 s.
-        const std::vector<Uint32> fin(journal.attentes.begin() + evenementsDeLaPartie, journal.attentes.end());
+        const std::vector<Uint32> fin(journal.attentes.begin() + static_cast<std::ptrdiff_t>(evenementsDeLaPartie),
+                                     journal.attentes.end());
         EXPECT_EQ(fin, (std::vector<Uint32>{1000, 1000, 2000}));
         EXPECT_EQ(journal.imagesPresentees, static_cast<int>(evenementsDeLaPartie) + 2);
         ASSERT_GE(journal.textes.size(), 2u);

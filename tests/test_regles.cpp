@@ -610,7 +610,7 @@ TEST(Proprietes, chaqueRegleSuitLeGenerateurDeCoups)
                 {
                     const auto obtenues = arriveesPermises(r.regle, p, {colonne, ligne});
                     const auto attendues = arriveesAttendues(r.piece, p, {colonne, ligne});
-                    permisVus += obtenues.size();
+                    permisVus += static_cast<int>(obtenues.size());
                     ASSERT_EQ(liste(obtenues), liste(attendues))
                         << r.nom << " " << p.cases[colonne][ligne][0] << " en " << nomDe({colonne, ligne})
                         << " (essai " << essai << ")";
@@ -724,7 +724,7 @@ TEST(Proprietes, seulsLesCaracteresPrevusSontLus)
                         lu[c.colonne][c.ligne][1] = true;   // entre les deux : la pièce seule
                     bool *arriveeLue = lu[colonne][ligne];
                     if (r.piece == cavalier || r.piece == roi)
-                        arriveeLue[0] = true;                  // case à soi ?
+                        arriveeLue[0] = true;                  // case à soi ?  NOLINT(bugprone-branch-clone) : même case lue que la prise du pion, autre raison
                     else if (r.piece == pion && colonne == depart.colonne)
                         arriveeLue[1] = true;                  // case libre ?
                     else if (r.piece == pion)
