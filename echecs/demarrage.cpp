@@ -1,4 +1,5 @@
 // Démarrage et arrêt : fenêtre, images, polices, libération.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,14 +45,42 @@ void signale(const char *quoi, const char *pourquoi)
     std::fprintf(stderr, "echecs : %s : %s\n", quoi, pourquoi);
 }
 
+// Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair.
+void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque, char *pourquoi, size_t taille)
+{
+    std::FILE *flux = std::fopen(fichier, "rb");
+    if (flux == nullptr)
+    {
+        if (errno == ENOENT)
+            std::snprintf(pourquoi, taille, "fichier absent");
+        else
+            std::snprintf(pourquoi, taille, "fichier illisible (%s)", std::strerror(errno));
+        return;
+    }
+    const bool vide = std::fgetc(flux) == EOF;
+    std::fclose(flux);
+    if (vide)
+        std::snprintf(pourquoi, taille, "fichier vide");
+    else
+        std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", erreurBibliotheque);
+}
+
+// Charge une image ; le dessin la veut de la taille d'une case.
 bool chargeImage(EtatJeu &etat, const ImageJeu &image)
 {
-    etat.*image.champ = SDL_LoadBMP_RW(SDL_RWFromFile(image.fichier, "rb"), 1);
-    if (etat.*image.champ != nullptr)
+    SDL_Surface *&surface = etat.*image.champ;
+    surface = SDL_LoadBMP_RW(SDL_RWFromFile(image.fichier, "rb"), 1);
+    char pourquoi[256];
+    if (surface == nullptr)
+        decritFichierIllisible(image.fichier, SDL_GetError(), pourquoi, sizeof pourquoi);
+    else if (surface->w != tailleCase || surface->h != tailleCase)
+        std::snprintf(pourquoi, sizeof pourquoi, "image de %d x %d au lieu de %d x %d", surface->w, surface->h,
+                      tailleCase, tailleCase);
+    else
         return true;
     char quoi[128];
     std::snprintf(quoi, sizeof quoi, "impossible de charger l'image « %s »", image.fichier);
-    signale(quoi, SDL_GetError());
+    signale(quoi, pourquoi);
     return false;
 }
 
@@ -67,6 +96,19 @@ void prefereRenduLogiciel()
 #else
 void prefereRenduLogiciel() {}
 #endif
+
+// Ctrl+C et SIGTERM arrêtent le jeu sur-le-champ, comme tout programme, écran de fin compris :
+// SDL n'en fait pas une demande de fermeture. Rien n'est à sauver ; le système et le serveur X
+// reprennent mémoire et fenêtre. L'utilisateur garde la main sur la variable.
+void laisseLesSignaux()
+{
+#ifdef _WIN32
+    if (std::getenv("SDL_NO_SIGNAL_HANDLERS") == nullptr)
+        _putenv_s("SDL_NO_SIGNAL_HANDLERS", "1");
+#else
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+#endif
+}
 
 // Sans écran, SDL se rabat sans rien dire sur un pilote invisible :
 // on refuse, sauf si l'utilisateur a choisi ce pilote lui-même.
@@ -133,13 +175,16 @@ bool ouvrePolices(EtatJeu &etat)
         etat.petitePolice = TTF_OpenFont(fichierPolice, taillePetitePolice);
     if (etat.petitePolice != nullptr)
         return true;
-    signale("impossible d'ouvrir la police « Dbbrnms.ttf »", TTF_GetError());
+    char pourquoi[256];
+    decritFichierIllisible(fichierPolice, TTF_GetError(), pourquoi, sizeof pourquoi);
+    signale("impossible d'ouvrir la police « Dbbrnms.ttf »", pourquoi);
     return false;
 }
 
 bool demarre(EtatJeu &etat)
 {
     prefereRenduLogiciel();
+    laisseLesSignaux();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         signale("SDL ne démarre pas", SDL_GetError());

@@ -2,9 +2,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 // Écran
 constexpr int largeurEcran = 1024;
@@ -24,13 +30,15 @@ constexpr int intervalleRepetition = 10;
 
 constexpr char nomProgramme[] = "essaiSprite";
 
-// Réglages de rendu logiciel, seulement si l'utilisateur n'a rien choisi.
+// Réglages de rendu logiciel et des signaux, seulement si l'utilisateur n'a rien choisi.
 static void prepareEnvironnement()
 {
     const char *reglages[][2] = {
         {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
         {"SDL_RENDER_DRIVER", "software"},
         {"SDL12COMPAT_OPENGL_SCALING", "0"},
+        // Ctrl+C et SIGTERM arrêtent le programme au lieu de devenir une demande de fermeture, ignorée ici.
+        {"SDL_NO_SIGNAL_HANDLERS", "1"},
     };
     for (const auto &reglage : reglages) {
 #ifdef _WIN32
@@ -53,12 +61,58 @@ static bool affichageDisponible()
     return std::strcmp(pilote, "offscreen") != 0 && std::strcmp(pilote, "dummy") != 0;
 }
 
+// Lit une image sans laisser les décodeurs (libpng) écrire leurs propres plaintes sur stderr :
+// en cas d'échec, notre ligne seule dit ce qui ne va pas.
+static SDL_Surface *lisImage(const char *fichier)
+{
+#ifdef _WIN32
+    return IMG_Load(fichier);
+#else
+    std::fflush(stderr);
+    const int stderrGarde = dup(STDERR_FILENO);
+    const int rien = open("/dev/null", O_WRONLY);
+    if (stderrGarde >= 0 && rien >= 0)
+        dup2(rien, STDERR_FILENO);
+    SDL_Surface *image = IMG_Load(fichier);
+    std::fflush(stderr);
+    if (stderrGarde >= 0) {
+        dup2(stderrGarde, STDERR_FILENO);
+        close(stderrGarde);
+    }
+    if (rien >= 0)
+        close(rien);
+    return image;
+#endif
+}
+
+// Ce qui ne va pas dans un fichier que SDL_image n'a pas su lire, dit en clair.
+static void decritFichierIllisible(const char *fichier, char *pourquoi, size_t taille)
+{
+    std::FILE *flux = std::fopen(fichier, "rb");
+    if (flux == nullptr) {
+        if (errno == ENOENT)
+            std::snprintf(pourquoi, taille, "fichier absent");
+        else
+            std::snprintf(pourquoi, taille, "fichier illisible (%s)", std::strerror(errno));
+        return;
+    }
+    const bool vide = std::fgetc(flux) == EOF;
+    std::fclose(flux);
+    if (vide)
+        std::snprintf(pourquoi, taille, "fichier vide");
+    else
+        std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", IMG_GetError());
+}
+
 // Charge une image ; en cas d'échec, dit laquelle et pourquoi.
 static SDL_Surface *chargeImage(const char *fichier)
 {
-    SDL_Surface *image = IMG_Load(fichier);
-    if (image == nullptr)
-        std::fprintf(stderr, "%s : impossible de charger l'image %s : %s\n", nomProgramme, fichier, IMG_GetError());
+    SDL_Surface *image = lisImage(fichier);
+    if (image == nullptr) {
+        char pourquoi[256];
+        decritFichierIllisible(fichier, pourquoi, sizeof pourquoi);
+        std::fprintf(stderr, "%s : impossible de charger l'image %s : %s\n", nomProgramme, fichier, pourquoi);
+    }
     return image;
 }
 
