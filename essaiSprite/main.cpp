@@ -201,8 +201,14 @@ extern "C" int SDL_main(int, char *[])
 
     SDL_Event evenement{};
     int continuer = 1;
+    int code = 0;
     while (continuer) {
-        SDL_WaitEvent(&evenement);
+        // Une attente en échec laisserait l'ancien événement : on s'arrête proprement plutôt que de tourner à vide.
+        if (!SDL_WaitEvent(&evenement)) {
+            std::fprintf(stderr, "%s : attente d'un événement impossible : %s\n", nomProgramme, SDL_GetError());
+            code = 1;
+            break;
+        }
         if (evenement.type == SDL_KEYDOWN)
             traiteTouche(evenement.key.keysym.sym, positionSprite, continuer);
         // Tout événement, demande de fermeture comprise, ne fait que redessiner.
@@ -211,7 +217,7 @@ extern "C" int SDL_main(int, char *[])
 
     libereImages(imageCaseBlanche, imageCaseNoire, imageSprite);
     SDL_Quit();
-    return 0;
+    return code;
 }
 
 #if !defined(_WIN32) && !defined(__APPLE__)
