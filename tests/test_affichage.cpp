@@ -37,10 +37,11 @@ Couleur couleurDe(SDL_Surface *surface, int x, int y)
 }
 
 // Image lue ici depuis son fichier, une fois : le test ne dépend pas des champs du jeu,
-// une image rangée dans le mauvais champ se voit.
+// une image rangée dans le mauvais champ se voit. Table jamais détruite : les images lues
+// restent joignables jusqu'à la fin du programme, sans passer pour perdues.
 SDL_Surface *imageFichier(const std::string &fichier)
 {
-    static std::map<std::string, SDL_Surface *> lues;
+    static auto &lues = *new std::map<std::string, SDL_Surface *>;
     SDL_Surface *&image = lues[fichier];
     if (image == nullptr)
         image = SDL_LoadBMP(fichier.c_str());
