@@ -79,6 +79,17 @@ void posePlateau(const char *description)
     }
 }
 
+// Partie neuve sur la position de départ (plateau nul) ou sur un plateau décrit, trait donné.
+void commencePartie(EtatJeu &etat, const char *plateau, int auxNoirs)
+{
+    initialiseEtat(etat);
+    if (plateau == nullptr)
+        placePiecesDepart();
+    else
+        posePlateau(plateau);
+    etat.auxNoirs = auxNoirs;
+}
+
 // Tout ce que les actions peuvent changer.
 struct Photo
 {
@@ -326,12 +337,7 @@ TEST_F(Actions, clicDroitSansEffet)
     for (const CoupSansEffet &c : cas)
     {
         SCOPED_TRACE(c.nom);
-        initialiseEtat(etat);
-        if (c.plateau == nullptr)
-            placePiecesDepart();
-        else
-            posePlateau(c.plateau);
-        etat.auxNoirs = c.auxNoirs;
+        commencePartie(etat, c.plateau, c.auxNoirs);
         if (c.selection != nullptr)
             choisit(etat, c.selection);
         const Photo avant = photo(etat);
@@ -407,12 +413,7 @@ TEST_F(Actions, clicDroitJoueLeCoup)
     for (const CoupJoue &c : coups)
     {
         SCOPED_TRACE(c.nom);
-        initialiseEtat(etat);
-        if (c.plateau == nullptr)
-            placePiecesDepart();
-        else
-            posePlateau(c.plateau);
-        etat.auxNoirs = c.auxNoirs;
+        commencePartie(etat, c.plateau, c.auxNoirs);
         choisit(etat, c.depart);
         const std::string piece = cellule(c.depart);
         const Photo avant = photo(etat);
