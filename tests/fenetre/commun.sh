@@ -30,6 +30,9 @@ pidsAArreter=()
 pidXvfb=""
 dossierTest=$(mktemp -d "${TMPDIR:-/tmp}/testFenetre.XXXXXX")
 
+# Chemin absolu d'un fichier donné relativement au dossier courant.
+cheminAbsolu() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+
 # Arrête ce qui a été lancé (programmes puis Xvfb) ; garde le dossier de test en cas d'échec
 # ou si garderCaptures est défini.
 arreteTout() {

@@ -3,9 +3,9 @@
 # non nul, au lieu de tourner à vide sur un vieil événement.
 # Usage : attenteEchouee.sh REPERTOIRE_CONSTRUCTION BIBLIOTHEQUE_ATTENTE_ECHOUEE PROGRAMME...
 repertoireConstruction=$(cd "$1" && pwd)
-bibliotheque=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-shift 2
 source "$(dirname "$0")/../fenetre/commun.sh"
+bibliotheque=$(cheminAbsolu "$2")
+shift 2
 
 cd "$repertoireConstruction" || exit 1
 for programme in "$@"; do

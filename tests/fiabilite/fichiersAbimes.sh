@@ -10,11 +10,10 @@ if [ $# -ne 4 ]; then
   exit 2
 fi
 repertoireConstruction=$(cd "$1" && pwd)
-cheminAbsolu() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+source "$(dirname "$0")/../fenetre/commun.sh"
 echecs=$(cheminAbsolu "$2")
 essaiSprite=$(cheminAbsolu "$3")
 compteRessources=$(cheminAbsolu "$4")
-source "$(dirname "$0")/../fenetre/commun.sh"
 
 delaiArret=10     # s : au-delà, le programme est tenu pour bloqué
 graine=1789       # octets au hasard, les mêmes d'une fois à l'autre

@@ -8,10 +8,9 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 repertoireConstruction=$(cd "$1" && pwd)
-cheminAbsolu() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+source "$(dirname "$0")/../fenetre/commun.sh"
 echecs=$(cheminAbsolu "$2")
 essaiSprite=$(cheminAbsolu "$3")
-source "$(dirname "$0")/../fenetre/commun.sh"
 
 delaiSignal=3     # s pour s'arrêter après le signal
 declare -A numero=([INT]=2 [TERM]=15)
