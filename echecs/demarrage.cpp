@@ -84,30 +84,28 @@ bool chargeImage(EtatJeu &etat, const ImageJeu &image)
     return false;
 }
 
-#ifndef _WIN32
-// Présentation logicielle par défaut : bien plus légère que le chemin OpenGL.
-// L'utilisateur garde la main sur chacune de ces variables.
-void prefereRenduLogiciel()
-{
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
-}
-#else
-void prefereRenduLogiciel() {}
-#endif
-
+// Réglages de SDL par défaut ; l'utilisateur garde la main sur chacune de ces variables.
+// Présentation logicielle : bien plus légère que le chemin OpenGL.
 // Ctrl+C et SIGTERM arrêtent le jeu sur-le-champ, comme tout programme, écran de fin compris :
 // SDL n'en fait pas une demande de fermeture. Rien n'est à sauver ; le système et le serveur X
-// reprennent mémoire et fenêtre. L'utilisateur garde la main sur la variable.
-void laisseLesSignaux()
+// reprennent mémoire et fenêtre.
+void regleEnvironnement()
 {
+    const char *reglages[][2] = {
+        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+        {"SDL_RENDER_DRIVER", "software"},
+        {"SDL12COMPAT_OPENGL_SCALING", "0"},
+        {"SDL_NO_SIGNAL_HANDLERS", "1"},
+    };
+    for (const auto &reglage : reglages)
+    {
 #ifdef _WIN32
-    if (std::getenv("SDL_NO_SIGNAL_HANDLERS") == nullptr)
-        _putenv_s("SDL_NO_SIGNAL_HANDLERS", "1");
+        if (std::getenv(reglage[0]) == nullptr)
+            _putenv_s(reglage[0], reglage[1]);
 #else
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+        setenv(reglage[0], reglage[1], 0);
 #endif
+    }
 }
 
 // Sans écran, SDL se rabat sans rien dire sur un pilote invisible :
@@ -183,8 +181,7 @@ bool ouvrePolices(EtatJeu &etat)
 
 bool demarre(EtatJeu &etat)
 {
-    prefereRenduLogiciel();
-    laisseLesSignaux();
+    regleEnvironnement();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         signale("SDL ne démarre pas", SDL_GetError());
