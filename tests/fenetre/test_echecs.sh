@@ -14,35 +14,6 @@ lanceJeu() {
   fenetre=$(chercheFenetre --pid "$pid")
 }
 
-# L'échiquier de départ tel que les images le donnent : cases, puis pièces sans leur magenta.
-echiquierAttendu() {
-  local rangee=(Tour Cavalier Fou Dame Roi Fou Cavalier Tour) args=() c r image
-  for r in 0 1 2 3 4 5 6 7; do
-    for c in 0 1 2 3 4 5 6 7; do
-      if (((c + r) % 2 == 0)); then image=caseBlanche.bmp; else image=caseNoire.bmp; fi
-      args+=("$image" -geometry "+$((80 * c))+$((80 * r))" -composite)
-    done
-  done
-  for c in 0 1 2 3 4 5 6 7; do
-    for r in 0 1 6 7; do
-      case $r in
-        0) image=piece${rangee[c]}Noir.bmp ;;
-        1) image=piecePionNoir.bmp ;;
-        6) image=piecePionBlanc.bmp ;;
-        7) image=piece${rangee[c]}Blanc.bmp ;;
-      esac
-      args+=(\( "$image" -transparent '#ff00ff' \) -geometry "+$((80 * c))+$((80 * r))" -composite)
-    done
-  done
-  "$convertir" -size 640x640 xc:white "${args[@]}" -alpha off "png24:$1"
-}
-
-# Pixels qui diffèrent entre l'échiquier à l'écran et l'attendu.
-ecartsEchiquier() {
-  "$convertir" "$1" -crop 640x640+0+80 +repage -alpha off "png24:$dossierTest/echiquier.png"
-  /usr/bin/compare -metric AE "$dossierTest/echiquier.png" "$2" null: 2>&1
-}
-
 # Boîte des pixels sombres d'une bande de l'écran : « x largeur ».
 boiteSombre() {   # image y hauteur
   "$convertir" "$1" -crop "1024x$3+0+$2" +repage -alpha off -colorspace gray -threshold 50% -negate \
