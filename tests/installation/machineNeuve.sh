@@ -103,15 +103,17 @@ tester=${commandes[1]:-false}
 echo "jouer : $jouer"
 echo "tester : $tester"
 
-# Un PATH de la racine où apt-get et dpkg-query n'existent pas.
-dansRacine 'mkdir -p /root/sansApt && for f in /usr/sbin/* /usr/bin/* /sbin/* /bin/*; do
-  b=${f##*/}; [ -e /root/sansApt/$b ] || ln -s "$f" /root/sansApt/$b; done
-  rm -f /root/sansApt/apt-get /root/sansApt/dpkg-query'
+# prepare.sh dans la racine, avec un PATH où apt-get et dpkg-query n'existent pas.
+prepareSansApt() {
+  dansRacine 'rm -rf /root/sansApt && mkdir /root/sansApt && for f in /usr/sbin/* /usr/bin/* /sbin/* /bin/*; do
+    b=${f##*/}; [ -e /root/sansApt/$b ] || ln -s "$f" /root/sansApt/$b; done
+    rm -f /root/sansApt/apt-get /root/sansApt/dpkg-query
+    PATH=/root/sansApt ECHECS_CONSTRUCTION=/root/sansApt-build bash scripts/prepare.sh'
+}
 
 # --- 3. Sans apt-get, sur la machine nue ---
 
-dansRacine 'PATH=/root/sansApt ECHECS_CONSTRUCTION=/root/sansApt-build bash scripts/prepare.sh' \
-  >"$dossierTest/sansApt.out" 2>"$dossierTest/sansApt.err"
+prepareSansApt >"$dossierTest/sansApt.out" 2>"$dossierTest/sansApt.err"
 verifie "sans apt-get ni paquets : statut non nul" oui "$([ $? -ne 0 ] && echo oui || echo non)"
 verifie "sans apt-get ni paquets : une seule ligne" 1 "$(wc -l <"$dossierTest/sansApt.err")"
 manque=""
@@ -170,8 +172,7 @@ quitteJeu "seconde fois"
 
 # --- 6. Tout installé, sans apt-get : configure et construit ---
 
-dansRacine 'PATH=/root/sansApt ECHECS_CONSTRUCTION=/root/sansApt-build bash scripts/prepare.sh' \
-  >"$dossierTest/sansApt2.out" 2>&1
+prepareSansApt >"$dossierTest/sansApt2.out" 2>&1
 verifie "sans apt-get, tout installé : prepare.sh réussit" 0 $?
 verifie "sans apt-get, tout installé : les deux programmes construits" oui \
   "$([ -x "$racine/root/sansApt-build/echecs" ] && [ -x "$racine/root/sansApt-build/essaiSprite" ] && echo oui || echo non)"
