@@ -9,6 +9,19 @@ constexpr int attenteDerniereImage = 1000;  // ms : le coup gagnant reste visibl
 constexpr int attenteEntreLignes = 1000;
 constexpr int attenteFinale = 2000;
 
+// Sous X, chaque pas de la souris est un événement, et il en vient plus que la boucle n'en prend :
+// la file de SDL (128 places) déborderait et perdrait les clics suivants. Les mouvements en attente
+// ne valent pas plus que le dernier : on les prend tous d'un coup. Boutons et touches restent dans
+// la file, dans leur ordre.
+void prendMouvementsEnAttente(SDL_Event &evenement)
+{
+    if (evenement.type != SDL_MOUSEMOTION)
+        return;
+    SDL_Event suivant;
+    while (SDL_PeepEvents(&suivant, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) > 0)
+        evenement = suivant;
+}
+
 } // namespace
 
 void traiteEvenement(EtatJeu &etat)
@@ -50,6 +63,7 @@ bool boucleEvenements(EtatJeu &etat)
             std::fprintf(stderr, "echecs : attente d'un événement impossible : %s\n", SDL_GetError());
             return false;
         }
+        prendMouvementsEnAttente(etat.evenement);
         traiteEvenement(etat);
         afficheEcran(etat);
         if (partieTerminee(etat))

@@ -1,0 +1,176 @@
+// Boucle du jeu sur la vraie file d'événements de SDL (pilote factice), avec une souris plus rapide
+// que la boucle : à chaque passage, des mouvements arrivent, poussés dans la file pendant la pause
+// de 20 ms (SDL_Delay intercepté). Aucun clic ni aucune touche ne se perd, chacun est traité dans
+// le passage qui suit ou le suivant, dans l'ordre où il est venu.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "etatJeu.h"
+
+namespace {
+
+constexpr int mouvementsParPassage = 10;    // 400 par seconde à 25 ms le passage
+constexpr int passagesMax = 400;            // au-delà, la boucle est arrêtée de force : échec
+
+// Ce que fait l'utilisateur, au début d'un passage : bouton ou touche, appuyé puis relâché.
+struct Geste
+{
+    int passage;
+    bool touche;
+    int code;       // bouton de la souris, ou touche
+    int x, y;
+};
+
+// Clic gauche sur e2, clic droit sur e4 (le pion avance), une touche, puis Échap.
+const Geste gestes[] = {
+    {60, false, SDL_BUTTON_LEFT, 4 * 80 + 40, 6 * 80 + 120},
+    {90, false, SDL_BUTTON_RIGHT, 4 * 80 + 40, 4 * 80 + 120},
+    {120, true, SDLK_a, 0, 0},
+    {150, true, SDLK_ESCAPE, 0, 0},
+};
+
+struct Journal
+{
+    EtatJeu *etat = nullptr;
+    int passages = 0;                   // appels à SDL_Delay depuis la boucle
+    int images = 0;                     // SDL_Flip
+    std::vector<Uint32> pauses;
+    int poussesRefusees = 0;            // SDL_PushEvent en échec : file pleine
+    int mouvementsPousses = 0;
+    std::vector<Uint8> traites;         // type de l'événement de chaque passage, à l'image
+    int passageSelection = 0;           // passage dont l'image montre la case choisie
+    int passageCoup = 0;                // passage dont l'image montre le pion en e4
+    int passageFin = 0;                 // dernier passage de la boucle
+    int passageEchap = 0;               // passage où Échap a été vu
+};
+
+Journal journal;
+
+void pousse(SDL_Event evenement)
+{
+    if (SDL_PushEvent(&evenement) != 0)
+        journal.poussesRefusees++;
+}
+
+void pousseMouvement(int i)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(100 + i % 500);
+    e.motion.y = static_cast<Uint16>(100 + i * 7 % 500);
+    journal.mouvementsPousses++;
+    pousse(e);
+}
+
+void pousseGeste(const Geste &g)
+{
+    for (const Uint8 type : {g.touche ? SDL_KEYDOWN : SDL_MOUSEBUTTONDOWN, g.touche ? SDL_KEYUP : SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (g.touche)
+            e.key.keysym.sym = static_cast<SDLKey>(g.code);
+        else
+        {
+            e.button.button = static_cast<Uint8>(g.code);
+            e.button.x = static_cast<Uint16>(g.x);
+            e.button.y = static_cast<Uint16>(g.y);
+        }
+        pousse(e);
+    }
+}
+
+} // namespace
+
+extern "C" {
+int __real_SDL_Flip(SDL_Surface *);
+
+// La pause de 20 ms en tête de chaque passage : le temps qu'y passent la souris et l'utilisateur.
+void __wrap_SDL_Delay(Uint32 ms)
+{
+    journal.pauses.push_back(ms);
+    const int passage = ++journal.passages;
+    if (passage > passagesMax)
+    {
+        journal.etat->continuer = 0;
+        pousseMouvement(0);     // pour que l'attente rende la main
+        return;
+    }
+    for (int i = 0; i < mouvementsParPassage; i++)
+        pousseMouvement(passage * mouvementsParPassage + i);
+    for (const Geste &g : gestes)
+        if (g.passage == passage)
+            pousseGeste(g);
+}
+
+int __wrap_SDL_Flip(SDL_Surface *ecran)
+{
+    const EtatJeu &etat = *journal.etat;
+    journal.images++;
+    journal.traites.push_back(etat.evenement.type);
+    if (journal.passageSelection == 0 && etat.selectionActive)
+        journal.passageSelection = journal.passages;
+    if (journal.passageCoup == 0 && echiquier[4][4][1] == pion && echiquier[4][6][1] == vide)
+        journal.passageCoup = journal.passages;
+    if (etat.evenement.type == SDL_KEYDOWN && etat.evenement.key.keysym.sym == SDLK_ESCAPE)
+        journal.passageEchap = journal.passages;
+    journal.passageFin = journal.passages;
+    return __real_SDL_Flip(ecran);
+}
+}
+
+namespace {
+
+bool boutonOuTouche(Uint8 type)
+{
+    return type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_KEYDOWN || type == SDL_KEYUP;
+}
+
+TEST(Boucle, sourisPlusRapideQueLaBoucleNePerdAucunClic)
+{
+    EtatJeu etat;
+    journal = Journal{};
+    journal.etat = &etat;
+    initialiseEtat(etat);
+    placePiecesDepart();
+    ASSERT_TRUE(demarre(etat));
+    const bool sansErreur = boucleEvenements(etat);
+    libere(etat);
+    EXPECT_TRUE(sansErreur);
+
+    // Bien plus de mouvements que la file n'a de places, et aucun refusé.
+    EXPECT_GT(journal.mouvementsPousses, 10 * 128);
+    EXPECT_EQ(journal.poussesRefusees, 0);
+
+    // Chaque geste est traité dans le passage qui suit ou le suivant.
+    EXPECT_GE(journal.passageSelection, gestes[0].passage);
+    EXPECT_LE(journal.passageSelection, gestes[0].passage + 2);
+    EXPECT_GE(journal.passageCoup, gestes[1].passage);
+    EXPECT_LE(journal.passageCoup, gestes[1].passage + 2);
+    EXPECT_EQ(etat.auxNoirs, 1);
+    EXPECT_GE(journal.passageEchap, gestes[3].passage);
+    EXPECT_LE(journal.passageEchap, gestes[3].passage + 2);
+    EXPECT_EQ(journal.passageFin, journal.passageEchap);
+
+    // Boutons et touches dans l'ordre où ils sont venus, chacun une fois.
+    std::vector<Uint8> attendus, vus;
+    for (const Geste &g : gestes)
+    {
+        attendus.push_back(g.touche ? SDL_KEYDOWN : SDL_MOUSEBUTTONDOWN);
+        attendus.push_back(g.touche ? SDL_KEYUP : SDL_MOUSEBUTTONUP);
+    }
+    attendus.pop_back();    // Échap arrête la boucle avant son relâchement
+    for (const Uint8 type : journal.traites)
+        if (boutonOuTouche(type))
+            vus.push_back(type);
+    EXPECT_EQ(vus, attendus);
+
+    // Toujours une pause de 20 ms et une image par passage.
+    EXPECT_EQ(journal.images, journal.passages);
+    EXPECT_EQ(journal.pauses, std::vector<Uint32>(journal.passages, pauseBoucle));
+}
+
+} // namespace
