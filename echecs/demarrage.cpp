@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "etatJeu.h"
 
@@ -48,6 +50,13 @@ void signale(const char *quoi, const char *pourquoi)
 // Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair.
 void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque, char *pourquoi, size_t taille)
 {
+    // Un dossier s'ouvre comme un fichier vide : on le dit.
+    std::error_code erreur;
+    if (std::filesystem::is_directory(fichier, erreur))
+    {
+        std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
+        return;
+    }
     std::FILE *flux = std::fopen(fichier, "rb");
     if (flux == nullptr)
     {
@@ -65,19 +74,98 @@ void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque,
         std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", erreurBibliotheque);
 }
 
+// Champs de l'en-tête d'un BMP, en octets depuis le début du fichier (petit-boutiste).
+constexpr int debutPixelsBmp = 10;
+constexpr int tailleDescriptionBmp = 14;
+constexpr int largeurBmp = 18;
+constexpr int descriptionOs2 = 12;      // vieil en-tête : largeur, hauteur et bits sur 16 bits
+constexpr int enteteOs2 = 26;
+constexpr int enteteWindows = 34;       // jusqu'à la compression comprise
+constexpr Uint32 sansCompression = 0;
+constexpr Uint32 masquesDeCouleur = 3;  // BI_BITFIELDS : pixels non compressés eux aussi
+
+Uint32 litEntier(const Uint8 *octets, int nombreOctets)
+{
+    Uint32 valeur = 0;
+    for (int i = nombreOctets - 1; i >= 0; i--)
+        valeur = valeur << 8 | octets[i];
+    return valeur;
+}
+
+// Lit l'en-tête du BMP par le flux même que lira SDL_LoadBMP_RW, puis y revient : SDL réserve
+// l'image entière avant de lire ses pixels, et un en-tête menteur de quelques octets lui ferait
+// prendre des gigaoctets. Faux, avec la raison, si l'image n'a pas la taille d'une case ou si ses
+// pixels ne tiennent pas dans le fichier ; ce qui n'a pas l'en-tête d'un BMP est laissé à SDL.
+bool verifieEnteteBmp(SDL_RWops *flux, char *pourquoi, size_t taille)
+{
+    const int debut = SDL_RWtell(flux);
+    const int fin = SDL_RWseek(flux, 0, RW_SEEK_END);
+    SDL_RWseek(flux, debut, RW_SEEK_SET);
+    Uint8 entete[enteteWindows] = {};
+    const int lus = SDL_RWread(flux, entete, 1, sizeof entete);
+    SDL_RWseek(flux, debut, RW_SEEK_SET);
+    if (debut < 0 || fin < 0 || lus < enteteOs2 || entete[0] != 'B' || entete[1] != 'M')
+        return true;
+    const bool os2 = litEntier(entete + tailleDescriptionBmp, 4) == descriptionOs2;
+    if (!os2 && lus < enteteWindows)
+        return true;
+
+    const int champ = os2 ? 2 : 4;
+    const long long largeur = static_cast<Sint32>(litEntier(entete + largeurBmp, champ));
+    long long hauteur = static_cast<Sint32>(litEntier(entete + largeurBmp + champ, champ));
+    // Une hauteur négative décrit les lignes de haut en bas : même taille.
+    if (hauteur < 0)
+        hauteur = -hauteur;
+    if (largeur != tailleCase || hauteur != tailleCase)
+    {
+        std::snprintf(pourquoi, taille, "image de %lld x %lld au lieu de %d x %d", largeur, hauteur, tailleCase,
+                      tailleCase);
+        return false;
+    }
+
+    const long long bits = litEntier(entete + largeurBmp + 2 * champ + 2, 2);
+    const Uint32 compression = os2 ? sansCompression : litEntier(entete + largeurBmp + 2 * champ + 4, 4);
+    // Sans compression, des lignes complétées à 4 octets ; compressés, au moins un octet.
+    long long pixels = 1;
+    if (compression == sansCompression || compression == masquesDeCouleur)
+        pixels = (tailleCase * bits + 31) / 32 * 4 * tailleCase;
+    const long long attendus = litEntier(entete + debutPixelsBmp, 4) + pixels;
+    const long long longueur = fin - debut;
+    if (attendus > longueur)
+    {
+        std::snprintf(pourquoi, taille, "fichier tronqué : l'en-tête annonce %lld octets, le fichier en a %lld",
+                      attendus, longueur);
+        return false;
+    }
+    return true;
+}
+
+// Lit un BMP après en avoir vérifié l'en-tête ; sinon nullptr, et pourquoi.
+SDL_Surface *litBmp(const char *fichier, char *pourquoi, size_t taille)
+{
+    SDL_RWops *flux = SDL_RWFromFile(fichier, "rb");
+    if (flux != nullptr && !verifieEnteteBmp(flux, pourquoi, taille))
+    {
+        SDL_RWclose(flux);
+        return nullptr;
+    }
+    SDL_Surface *surface = SDL_LoadBMP_RW(flux, 1);
+    if (surface == nullptr)
+        decritFichierIllisible(fichier, SDL_GetError(), pourquoi, taille);
+    return surface;
+}
+
 // Charge une image ; le dessin la veut de la taille d'une case.
 bool chargeImage(EtatJeu &etat, const ImageJeu &image)
 {
     SDL_Surface *&surface = etat.*image.champ;
-    surface = SDL_LoadBMP_RW(SDL_RWFromFile(image.fichier, "rb"), 1);
     char pourquoi[256];
-    if (surface == nullptr)
-        decritFichierIllisible(image.fichier, SDL_GetError(), pourquoi, sizeof pourquoi);
-    else if (surface->w != tailleCase || surface->h != tailleCase)
+    surface = litBmp(image.fichier, pourquoi, sizeof pourquoi);
+    if (surface != nullptr && surface->w == tailleCase && surface->h == tailleCase)
+        return true;
+    if (surface != nullptr)
         std::snprintf(pourquoi, sizeof pourquoi, "image de %d x %d au lieu de %d x %d", surface->w, surface->h,
                       tailleCase, tailleCase);
-    else
-        return true;
     char quoi[128];
     std::snprintf(quoi, sizeof quoi, "impossible de charger l'image « %s »", image.fichier);
     signale(quoi, pourquoi);

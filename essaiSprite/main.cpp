@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -88,6 +90,12 @@ static SDL_Surface *lisImage(const char *fichier)
 // Ce qui ne va pas dans un fichier que SDL_image n'a pas su lire, dit en clair.
 static void decritFichierIllisible(const char *fichier, char *pourquoi, size_t taille)
 {
+    // Un dossier s'ouvre comme un fichier vide : on le dit.
+    std::error_code erreur;
+    if (std::filesystem::is_directory(fichier, erreur)) {
+        std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
+        return;
+    }
     std::FILE *flux = std::fopen(fichier, "rb");
     if (flux == nullptr) {
         if (errno == ENOENT)
