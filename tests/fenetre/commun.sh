@@ -5,6 +5,7 @@
 #   demarreXvfb                               # DISPLAY exporté, tout est arrêté à la sortie
 #   lanceEnFond programme args... ; pid=$pidLance
 #   fenetre=$(chercheFenetre --pid "$pid")
+#   touches "$fenetre" Escape                 # jamais « xdotool key --window » : voir touches
 #   captureEcran "$dossierTest/ecran.png"
 #   verifie "libellé" attendu obtenu
 #   bilan                                     # dernière ligne : "N passed, N failed"
@@ -77,6 +78,27 @@ demarreXvfb() {
   return 1
 }
 
+# Touches et boutons que le serveur X tient enfoncés, un par ligne (« touche NOM », « bouton N »).
+touchesTenues() {
+  "$repertoireConstruction/tests/touchesTenues"
+}
+
+# À la fin de chaque programme : rien ne doit rester tenu, sinon le suivant le recevrait en prenant
+# le focus comme un vrai appui. C'est une faute du test ; on la compte, puis on relâche par XTEST.
+verifieRienTenu() {
+  local tenus genre nom
+  tenus=$(touchesTenues) || { verifie "clavier et souris du serveur X lus" oui non; return 1; }
+  [ -z "$tenus" ] && return 0
+  verifie "rien de tenu dans le serveur X à la fin du programme" "" "${tenus//$'\n'/, }"
+  while read -r genre nom; do
+    case $genre in
+      touche) xdotool keyup "$nom" ;;
+      bouton) xdotool mouseup "$nom" ;;
+    esac
+  done <<<"$tenus"
+  return 1
+}
+
 # Lance une commande en arrière-plan ; son pid est dans pidLance et elle sera arrêtée à la sortie.
 lanceEnFond() {
   "$@" &
@@ -102,6 +124,19 @@ chercheFenetre() {
   done
   echo "Aucune fenêtre pour $critere $valeur après ${delaiFenetre} s" >&2
   return 1
+}
+
+# Titre de la fenêtre $1. Les programmes le donnent juste après l'ouverture : la fenêtre peut être
+# visible un instant sans titre, on l'attend au plus delaiFenetre s.
+titreFenetre() {
+  local fin=$((SECONDS + delaiFenetre)) titre
+  while :; do
+    titre=$(xdotool getwindowname "$1" 2>/dev/null)
+    [ -n "$titre" ] && break
+    [ $SECONDS -le $fin ] || break
+    sleep 0.1
+  done
+  echo "$titre"
 }
 
 # Copie de tout l'écran en PNG.
@@ -155,6 +190,7 @@ compteBleus() {
 }
 
 # Attend la fin d'un processus lancé par ce script, au plus $2 s ; rend son statut, 124 s'il tourne encore.
+# Fini, il ne doit rien laisser de tenu dans le serveur X (verifieRienTenu).
 attendFin() {
   local pid=$1 fin=$((SECONDS + $2)) etat
   while [ $SECONDS -le $fin ]; do
@@ -166,6 +202,7 @@ attendFin() {
       local restants=() autre
       for autre in "${pidsAArreter[@]}"; do [ "$autre" = "$pid" ] || restants+=("$autre"); done
       pidsAArreter=("${restants[@]}")
+      verifieRienTenu
       return "$etat"
     fi
     sleep 0.1
@@ -193,6 +230,18 @@ verifie() {
 bilan() {
   echo "$reussis passed, $rates failed"
   [ "$rates" -eq 0 ] && [ "$reussis" -gt 0 ]
+}
+
+# Touches à la fenêtre $1, qui prend d'abord le focus. Appui et relâchement passent tous deux par
+# XTEST : le serveur voit le relâchement même si le programme s'est terminé sur l'appui (Échap).
+# « xdotool key --window » choisit à chaque événement : XTEST si la fenêtre a le focus, sinon un
+# XSendEvent à la fenêtre ; l'appui partait par XTEST, le relâchement vers la fenêtre détruite se
+# perdait, et le serveur tenait la touche enfoncée pour le programme suivant.
+touches() {   # fenetre touche...
+  local fenetre=$1
+  shift
+  timeout 10 xdotool windowfocus --sync "$fenetre" 2>/dev/null
+  xdotool key "$@"
 }
 
 # Jeu d'échecs : centre de la case (colonne, ligne), ligne 0 en haut sous la bande de 80 pixels.

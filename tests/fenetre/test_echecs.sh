@@ -29,7 +29,7 @@ echiquierAttendu "$dossierTest/attendu.png"
 # 1. Titre, image de départ après un mouvement de la souris, fin par Échap.
 lanceJeu
 verifie "fenêtre du jeu trouvée" oui "$([ -n "$fenetre" ] && echo oui || echo non)"
-verifie "titre" "Jeux d'échec - Orbu 1A" "$(xdotool getwindowname "$fenetre")"
+verifie "titre" "Jeux d'échec - Orbu 1A" "$(titreFenetre "$fenetre")"
 # Présentation logicielle : ni OpenGL ni Mesa chargés.
 verifie "ni OpenGL ni Mesa chargés" 0 "$(grep -cE 'libGL|libLLVM|_dri\.so' "/proc/$pid/maps")"
 xdotool mousemove --window "$fenetre" 900 600
@@ -37,8 +37,7 @@ attendEcranStable "$dossierTest/depart.png"
 verifie "échiquier de départ pixel pour pixel" 0 "$(ecartsEchiquier "$dossierTest/depart.png" "$dossierTest/attendu.png")"
 verifie "ligne d'aide dans la bande du haut" oui \
   "$([ "$(boiteSombre "$dossierTest/depart.png" 0 28)" != "" ] && echo oui || echo non)"
-xdotool windowfocus --sync "$fenetre" 2>/dev/null
-xdotool key --window "$fenetre" Escape
+touches "$fenetre" Escape
 attendFin "$pid" 5
 verifie "Échap termine avec le statut 0" 0 $?
 

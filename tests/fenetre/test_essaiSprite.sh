@@ -143,7 +143,7 @@ fenetre=$(chercheFenetre --pid "$pid") || { verifie "fenêtre ouverte" oui non; 
 xdotool windowfocus "$fenetre" 2>/dev/null
 
 mesure "départ"
-verifie "titre de la fenêtre" "$titre" "$(xdotool getwindowname "$fenetre")"
+verifie "titre de la fenêtre" "$titre" "$(titreFenetre "$fenetre")"
 verifie "centré au départ" "$xCentre $yCentre" "$x $y"
 
 # --- Un pixel par appui, sur un seul axe --------------------------------------
@@ -221,7 +221,7 @@ verifie "après la demande de fermeture : même image" "$xAvant $yAvant" "$x $y"
 verifiePas Right 1 1 0 "après la demande de fermeture, une flèche droite"
 
 # --- Échap le termine avec le statut 0 ------------------------------------------
-appuie Escape
+touches "$fenetre" Escape
 attendFin "$pid" 5
 verifie "Échap : fin avec le statut 0" 0 "$?"
 
@@ -239,7 +239,7 @@ if fenetre=$(chercheFenetre --pid "$pid"); then
   mesure "sprite ${largeurImpaire}x${hauteurImpaire}"
   verifie "sprite ${largeurImpaire}x${hauteurImpaire} centré" \
     "$((largeurEcran / 2 - largeurImpaire / 2)) $((hauteurEcran / 2 - hauteurImpaire / 2))" "$x $y"
-  appuie Escape
+  touches "$fenetre" Escape
 else
   verifie "sprite ${largeurImpaire}x${hauteurImpaire} : fenêtre ouverte" oui non
 fi

@@ -50,8 +50,7 @@ lance_et_quitte() {
     echec "$nom : tourne dans $(readlink "/proc/$pidLance/cwd"), pas dans $attendu_dossier"
   [ "$(readlink "/proc/$pidLance/exe")" = "$attendu_programme" ] ||
     echec "$nom : le processus est $(readlink "/proc/$pidLance/exe"), pas $attendu_programme"
-  timeout 10 xdotool windowfocus --sync "$fenetre" 2>/dev/null
-  xdotool key --window "$fenetre" Escape
+  touches "$fenetre" Escape
   attendFin "$pidLance" 10
   statut=$?
   [ "$statut" != 124 ] || echec "$nom : tourne encore 10 s après Échap"

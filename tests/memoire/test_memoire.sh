@@ -141,7 +141,7 @@ echecs)
   clic 5 "$(xCase 3)" "$(yCase 3)"
   clic 1 300 40
   clic 3 1000 760
-  xdotool key --window "$fenetre" a space Return
+  touches "$fenetre" a space Return
 
   # Une partie jusqu'à la prise du roi blanc : f3 e5 g4 Dh4 a3 Dxe1.
   coup 5 6 5 5
@@ -178,7 +178,7 @@ essaiSprite)
     [ "$(pixelsDifferents "$dossierTest/depart.png" "$dossierTest/apres.png")" != 0 ] && echo oui || echo non
   }
   verifie "le sprite a bougé sous les flèches" oui "$(attendsQue "$delaiStable" oui bouge)"
-  xdotool key Escape
+  touches "$fenetre" Escape
   verifieValgrind 0
   ;;
 
@@ -189,7 +189,7 @@ fuite)
   lanceSousValgrind
   xdotool mousemove --window "$fenetre" 900 600
   attendEcranStable "$dossierTest/depart.png"
-  xdotool key --window "$fenetre" Escape
+  touches "$fenetre" Escape
   verifieValgrind 99
   pertes=$(pertesDefinitives)
   verifie "image jamais libérée : signalée" oui "$(grep -q 'chargeImage' <<<"$pertes" && echo oui || echo non)"
