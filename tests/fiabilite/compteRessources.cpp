@@ -1,13 +1,15 @@
 // Chargée par LD_PRELOAD dans un vrai programme : compte ce qu'il acquiert et ce qu'il rend.
-// Images (SDL_LoadBMP_RW, IMG_Load), polices (TTF_OpenFont), démarrages et arrêts de SDL et de SDL_ttf.
+// Images (SDL_LoadBMP_RW, IMG_Load), polices (TTF_OpenFont), démarrages et arrêts de SDL et de SDL_ttf,
+// et la mémoire résidente de pointe (VmHWM, en ko).
 // À la sortie, écrit le bilan sur une ligne dans le fichier nommé par COMPTE_RESSOURCES :
-//   acquises=A vivantes=V sdl=D/A ttf=D/A
+//   acquises=A vivantes=V sdl=D/A ttf=D/A memoire=K
 // Sans les en-têtes de SDL : la bibliothèque ne tire ni SDL_ttf ni SDL_image dans le programme ;
 // surfaces et polices ne sont ici que des adresses.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -48,6 +50,21 @@ void rend(const void *p)
     compte().vivantes.erase(p);
 }
 
+// Mémoire résidente de pointe du processus, en ko ; -1 si illisible.
+long memoireDePointeKo()
+{
+    std::FILE *statut = std::fopen("/proc/self/status", "r");
+    if (statut == nullptr)
+        return -1;
+    char ligne[128];
+    long ko = -1;
+    while (std::fgets(ligne, sizeof ligne, statut) != nullptr)
+        if (std::strncmp(ligne, "VmHWM:", 6) == 0)
+            ko = std::strtol(ligne + 6, nullptr, 10);
+    std::fclose(statut);
+    return ko;
+}
+
 __attribute__((destructor)) void ecritBilan()
 {
     const char *fichier = std::getenv("COMPTE_RESSOURCES");
@@ -57,8 +74,8 @@ __attribute__((destructor)) void ecritBilan()
     if (flux == nullptr)
         return;
     const Compte &c = compte();
-    std::fprintf(flux, "acquises=%d vivantes=%zu sdl=%d/%d ttf=%d/%d\n", c.acquises, c.vivantes.size(),
-                 c.demarragesSdl, c.arretsSdl, c.demarragesTtf, c.arretsTtf);
+    std::fprintf(flux, "acquises=%d vivantes=%zu sdl=%d/%d ttf=%d/%d memoire=%ld\n", c.acquises, c.vivantes.size(),
+                 c.demarragesSdl, c.arretsSdl, c.demarragesTtf, c.arretsTtf, memoireDePointeKo());
     std::fclose(flux);
 }
 
