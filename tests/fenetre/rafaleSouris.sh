@@ -17,10 +17,10 @@ mouvements=250
 intervalle=0.008      # s entre deux mouvements : une souris ordinaire en envoie 125 par seconde
 delaiReaction=5       # s : au-delà, le clic ou la touche est tenu pour perdu
 
-# La rafale, en une seule commande xdotool ; dans la fenêtre $fenetre si elle est donnée.
+# La rafale, en une seule commande xdotool ; dans la fenêtre $1 si elle est donnée.
 rafale() {
   local args=() i cible=()
-  [ -n "${fenetre:-}" ] && cible=(--window "$fenetre")
+  [ -n "${1:-}" ] && cible=(--window "$1")
   for ((i = 0; i < mouvements; i++)); do
     args+=(mousemove "${cible[@]}" $((20 + i * 37 % 600)) $((100 + i * 53 % 600)) sleep "$intervalle")
   done
@@ -63,27 +63,26 @@ decoupeCase "$dossierTest/depart.png" "$dossierTest/e2-depart.png" 4 6
 "$convertir" caseBlanche.bmp \( piecePionBlanc.bmp -transparent '#ff00ff' \) -composite -alpha off \
   "png24:$dossierTest/e4-attendu.png"
 
-rafale
+rafale "$fenetre"
 xdotool mousemove --window "$fenetre" "$(xCase 4)" "$(yCase 6)" click 1
 verifie "jeu : clic gauche après la rafale, e2 choisie" oui "$(attendCase differente 4 6 "$dossierTest/e2-depart.png")"
-rafale
+rafale "$fenetre"
 xdotool mousemove --window "$fenetre" "$(xCase 4)" "$(yCase 4)" click 3
 verifie "jeu : clic droit après la rafale, le pion est en e4" oui "$(attendCase egale 4 4 "$dossierTest/e4-attendu.png")"
-xdotool key --window "$fenetre" Escape
+touches "$fenetre" Escape
 attendFin "$pid" "$delaiReaction"
 verifie "jeu : Échap après tout cela, statut 0" 0 $?
 
 # 2. L'essai de sprite, plein écran : rafale puis flèche droite, rafale puis Échap.
-fenetre=""
 lanceEnFond "$essaiSprite" 2>"$dossierTest/erreurs-essaiSprite.txt"
 pid=$pidLance
-chercheFenetre --pid "$pid" >/dev/null
+fenetre=$(chercheFenetre --pid "$pid")
 xdotool mousemove 900 600
 attendEcranStable "$dossierTest/sprite-depart.png"
 read -r x0 y0 _ _ <<<"$(boiteNonBlanche "$dossierTest/sprite-depart.png")"
 
 rafale
-xdotool key Right
+touches "$fenetre" Right
 fin=$((SECONDS + delaiReaction))
 x=$x0
 y=$y0
@@ -96,7 +95,7 @@ done
 verifie "essai de sprite : flèche droite après la rafale, le sprite va à droite" oui \
   "$([ "$x" -gt "$x0" ] && [ "$y" = "$y0" ] && echo oui || echo "non ($x0, $y0) -> ($x, $y)")"
 rafale
-xdotool key Escape
+touches "$fenetre" Escape
 attendFin "$pid" "$delaiReaction"
 verifie "essai de sprite : Échap après la rafale, statut 0" 0 $?
 
