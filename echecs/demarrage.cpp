@@ -123,8 +123,9 @@ bool verifieEnteteBmp(SDL_RWops *flux, char *pourquoi, size_t taille)
         return false;
     }
 
-    const long long bits = litEntier(entete + largeurBmp + 2 * champ + 2, 2);
-    const Uint32 compression = os2 ? sansCompression : litEntier(entete + largeurBmp + 2 * champ + 4, 4);
+    const int positionBits = largeurBmp + 2 * champ + 2;     // après la largeur, la hauteur et les plans
+    const long long bits = litEntier(entete + positionBits, 2);
+    const Uint32 compression = os2 ? sansCompression : litEntier(entete + positionBits + 2, 4);
     // Sans compression, des lignes complétées à 4 octets ; compressés, au moins un octet.
     long long pixels = 1;
     if (compression == sansCompression || compression == masquesDeCouleur)
