@@ -137,8 +137,7 @@ lanceJeu() {   # journal délaiMax
 
 # Échap à la fenêtre ; le jeu, et donc la commande, doit finir avec le statut 0.
 quitteJeu() {   # libellé
-  xdotool windowfocus --sync "$fenetre" 2>/dev/null
-  xdotool key --window "$fenetre" Escape
+  touches "$fenetre" Escape
   attendFin "$pid" 20
   verifie "$1 : Échap, statut 0" 0 $?
 }
