@@ -3,9 +3,12 @@
 
 namespace {
 
+// Textes Latin-1 coupés après chaque \x : gardés sur une ligne.
+// clang-format off
 constexpr char messageSansSelection[] =
     "Selectionnez d'abord une pi\xe8" "ce \xe0" " d\xe9" "placer avec le clic gauche";
 constexpr char messageHorsEchiquier[] = "D\xe9" "placez vous dans l'\xe9" "chiquier !";
+// clang-format on
 
 // Case sous le pointeur ; -1 ou 8 et plus hors de l'échiquier.
 void caseSousPointeur(const EtatJeu &etat, int &colonne, int &ligne)
@@ -59,7 +62,7 @@ void joueCoup(EtatJeu &etat, int colonneDepart, int ligneDepart)
             etat.roiNoirEnJeu = 0;
     }
     arrivee[0] = camp;
-    arrivee[1] = depart[1];     // un pion reste un pion, même sur la dernière rangée
+    arrivee[1] = depart[1]; // un pion reste un pion, même sur la dernière rangée
     depart[0] = vide;
     depart[1] = vide;
     etat.auxNoirs = etat.auxNoirs == 0 ? 1 : 0;
@@ -72,7 +75,7 @@ void coloreCaseSelectionne(EtatJeu &etat)
     caseSousPointeur(etat, etat.colonneClic, etat.ligneClic);
     if (!surEchiquier(etat.colonneClic, etat.ligneClic))
     {
-        etat.selectionActive = 0;   // la position gardée ne sert plus
+        etat.selectionActive = 0; // la position gardée ne sert plus
         return;
     }
     etat.selectionActive = 1;

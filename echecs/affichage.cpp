@@ -3,8 +3,11 @@
 
 namespace {
 
+// Textes Latin-1 coupés après chaque \x : gardés sur une ligne.
+// clang-format off
 constexpr char ligneAide[] =
     "Selectionnez la pi\xe8" "ce avec le clic gauche et d\xe9" "placez la avec le clic droit";
+// clang-format on
 constexpr char tourBlancs[] = "Aux Blancs de jouer !";
 constexpr char tourNoirs[] = "Aux Noirs de jouer !";
 
@@ -40,12 +43,11 @@ SDL_Surface *imagePiece(const EtatJeu &etat, char couleur, char piece)
 
 } // namespace
 
-void dessineTexte(EtatJeu &etat, SDL_Surface *&surface, TTF_Font *police, const char *texte,
-                  SDL_Rect &position)
+void dessineTexte(EtatJeu &etat, SDL_Surface *&surface, TTF_Font *police, const char *texte, SDL_Rect &position)
 {
     surface = TTF_RenderText_Blended(police, texte, etat.couleurTexte);
     if (surface == nullptr)
-        return;     // texte absent de cette image, rien à libérer
+        return; // texte absent de cette image, rien à libérer
     SDL_UpperBlit(surface, nullptr, etat.ecran, &position);
     SDL_FreeSurface(surface);
     surface = nullptr;
@@ -58,8 +60,7 @@ void affichePieces(const char echiquier[nombreCases][nombreCases][2], EtatJeu &e
         {
             SDL_Surface *image = imagePiece(etat, echiquier[colonne][ligne][0], echiquier[colonne][ligne][1]);
             if (image != nullptr)
-                dessineImage(etat, image, etat.positionPiece, tailleCase * colonne,
-                             tailleCase * ligne + etat.decalage);
+                dessineImage(etat, image, etat.positionPiece, tailleCase * colonne, tailleCase * ligne + etat.decalage);
         }
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int attenteDerniereImage = 1000;  // ms : le coup gagnant reste visible
+constexpr int attenteDerniereImage = 1000; // ms : le coup gagnant reste visible
 constexpr int attenteEntreLignes = 1000;
 constexpr int attenteFinale = 2000;
 
@@ -28,9 +28,7 @@ void traiteEvenement(EtatJeu &etat)
 {
     switch (etat.evenement.type)
     {
-    case SDL_QUIT:
-        etat.continuer = 0;
-        break;
+    case SDL_QUIT: etat.continuer = 0; break;
     case SDL_KEYDOWN:
         if (etat.evenement.key.keysym.sym == SDLK_ESCAPE)
             etat.continuer = 0;
@@ -43,8 +41,7 @@ void traiteEvenement(EtatJeu &etat)
         else if (etat.evenement.button.button == SDL_BUTTON_RIGHT)
             deplacement(etat);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

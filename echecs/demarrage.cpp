@@ -27,18 +27,12 @@ constexpr ImageJeu imagesCases[] = {
 };
 
 constexpr ImageJeu imagesPieces[] = {
-    {"pieceFouNoir.bmp", &EtatJeu::pieceFouNoir},
-    {"pieceFouBlanc.bmp", &EtatJeu::pieceFouBlanc},
-    {"pieceDameNoir.bmp", &EtatJeu::pieceDameNoir},
-    {"pieceDameBlanc.bmp", &EtatJeu::pieceDameBlanc},
-    {"pieceCavalierNoir.bmp", &EtatJeu::pieceCavalierNoir},
-    {"pieceCavalierBlanc.bmp", &EtatJeu::pieceCavalierBlanc},
-    {"pieceRoiNoir.bmp", &EtatJeu::pieceRoiNoir},
-    {"pieceRoiBlanc.bmp", &EtatJeu::pieceRoiBlanc},
-    {"pieceTourNoir.bmp", &EtatJeu::pieceTourNoir},
-    {"pieceTourBlanc.bmp", &EtatJeu::pieceTourBlanc},
-    {"piecePionNoir.bmp", &EtatJeu::piecePionNoir},
-    {"piecePionBlanc.bmp", &EtatJeu::piecePionBlanc},
+    {"pieceFouNoir.bmp", &EtatJeu::pieceFouNoir},           {"pieceFouBlanc.bmp", &EtatJeu::pieceFouBlanc},
+    {"pieceDameNoir.bmp", &EtatJeu::pieceDameNoir},         {"pieceDameBlanc.bmp", &EtatJeu::pieceDameBlanc},
+    {"pieceCavalierNoir.bmp", &EtatJeu::pieceCavalierNoir}, {"pieceCavalierBlanc.bmp", &EtatJeu::pieceCavalierBlanc},
+    {"pieceRoiNoir.bmp", &EtatJeu::pieceRoiNoir},           {"pieceRoiBlanc.bmp", &EtatJeu::pieceRoiBlanc},
+    {"pieceTourNoir.bmp", &EtatJeu::pieceTourNoir},         {"pieceTourBlanc.bmp", &EtatJeu::pieceTourBlanc},
+    {"piecePionNoir.bmp", &EtatJeu::piecePionNoir},         {"piecePionBlanc.bmp", &EtatJeu::piecePionBlanc},
 };
 
 // Une ligne claire sur stderr : ce qui a échoué et pourquoi.
@@ -78,11 +72,11 @@ void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque,
 constexpr int debutPixelsBmp = 10;
 constexpr int tailleDescriptionBmp = 14;
 constexpr int largeurBmp = 18;
-constexpr int descriptionOs2 = 12;      // vieil en-tête : largeur, hauteur et bits sur 16 bits
+constexpr int descriptionOs2 = 12; // vieil en-tête : largeur, hauteur et bits sur 16 bits
 constexpr int enteteOs2 = 26;
-constexpr int enteteWindows = 34;       // jusqu'à la compression comprise
+constexpr int enteteWindows = 34; // jusqu'à la compression comprise
 constexpr Uint32 sansCompression = 0;
-constexpr Uint32 masquesDeCouleur = 3;  // BI_BITFIELDS : pixels non compressés eux aussi
+constexpr Uint32 masquesDeCouleur = 3; // BI_BITFIELDS : pixels non compressés eux aussi
 
 Uint32 litEntier(const Uint8 *octets, int nombreOctets)
 {
@@ -123,7 +117,7 @@ bool verifieEnteteBmp(SDL_RWops *flux, char *pourquoi, size_t taille)
         return false;
     }
 
-    const int positionBits = largeurBmp + 2 * champ + 2;     // après la largeur, la hauteur et les plans
+    const int positionBits = largeurBmp + 2 * champ + 2; // après la largeur, la hauteur et les plans
     const long long bits = litEntier(entete + positionBits, 2);
     const Uint32 compression = os2 ? sansCompression : litEntier(entete + positionBits + 2, 4);
     // Sans compression, des lignes complétées à 4 octets ; compressés, au moins un octet.

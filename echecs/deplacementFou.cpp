@@ -12,6 +12,6 @@ int deplacementFou(int colonneDepart, int ligneDepart, int colonneArrivee, int l
     if (ecartColonne == 0 || std::abs(ecartColonne) != std::abs(ecartLigne))
         return coupRefuse;
 
-    return parcoursLigne(colonneDepart, ligneDepart, signe(ecartColonne), signe(ecartLigne),
-                         std::abs(ecartColonne), echiquier);
+    return parcoursLigne(colonneDepart, ligneDepart, signe(ecartColonne), signe(ecartLigne), std::abs(ecartColonne),
+                         echiquier);
 }

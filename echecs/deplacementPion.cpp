@@ -6,8 +6,8 @@ namespace {
 struct SensPion
 {
     char camp;
-    int avance;        // pas de ligne vers l'avant
-    int ligneDepart;   // seule ligne d'où le double pas est permis
+    int avance;      // pas de ligne vers l'avant
+    int ligneDepart; // seule ligne d'où le double pas est permis
 };
 
 // Les Noirs partent du haut (ligne 1) et descendent, les Blancs du bas (ligne 6) et montent.
@@ -32,7 +32,7 @@ int deplacementPion(int colonneDepart, int ligneDepart, int colonneArrivee, int 
 {
     const SensPion *sens = sensDuCamp(echiquier[colonneDepart][ligneDepart][0]);
     if (sens == nullptr)
-        return coupRefuse;   // pas de pièce au départ
+        return coupRefuse; // pas de pièce au départ
 
     const int ecartColonne = colonneArrivee - colonneDepart;
     const int ecartLigne = ligneArrivee - ligneDepart;
@@ -42,8 +42,8 @@ int deplacementPion(int colonneDepart, int ligneDepart, int colonneArrivee, int 
     {
         // Double pas, depuis la ligne de départ seulement : la case sautée et l'arrivée libres.
         if (ligneDepart == sens->ligneDepart && ligneArrivee == sens->ligneDepart + 2 * sens->avance)
-            return caseLibre(echiquier[colonneDepart][ligneDepart + sens->avance]) && caseLibre(arrivee)
-                       ? coupPermis : coupRefuse;
+            return caseLibre(echiquier[colonneDepart][ligneDepart + sens->avance]) && caseLibre(arrivee) ? coupPermis
+                                                                                                         : coupRefuse;
         // Un pas en avant, jamais sur une pièce : le pion ne prend pas tout droit.
         if (ecartLigne == sens->avance)
             return caseLibre(arrivee) ? coupPermis : coupRefuse;

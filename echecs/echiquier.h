@@ -2,7 +2,7 @@
 // Ni le plateau ni les règles ne connaissent SDL.
 #pragma once
 
-constexpr int nombreCases = 8;     // colonnes comme lignes
+constexpr int nombreCases = 8; // colonnes comme lignes
 
 // Lettres de couleur (premier caractère d'une case)
 constexpr char blancs = 'B';

@@ -11,22 +11,24 @@ constexpr int largeurFenetre = 1024;
 constexpr int hauteurFenetre = 768;
 constexpr int bitsParPixel = 32;
 constexpr int tailleCase = 80;
-constexpr int decalageInitial = 80;     // hauteur de la bande du haut
+constexpr int decalageInitial = 80; // hauteur de la bande du haut
 
 constexpr int taillePolice = 34;
 constexpr int taillePetitePolice = 22;
-constexpr int pauseBoucle = 20;         // ms avant chaque attente d'événement
+constexpr int pauseBoucle = 20; // ms avant chaque attente d'événement
 
+// Titre coupé après le \x : gardé sur une ligne.
+// clang-format off
 constexpr char titreFenetre[] = "Jeux d'\xc3\xa9" "chec - Orbu 1A";   // UTF-8 pour le gestionnaire de fenêtres
+// clang-format on
 constexpr char fichierPolice[] = "Dbbrnms.ttf";
 
 struct EtatJeu
 {
     SDL_Surface *ecran;
     SDL_Surface *imageCaseBlanche, *imageCaseNoire, *imageCaseSelectionnee;
-    SDL_Surface *piecePionBlanc, *piecePionNoir, *pieceRoiNoir, *pieceRoiBlanc,
-        *pieceTourBlanc, *pieceTourNoir, *pieceFouBlanc, *pieceFouNoir,
-        *pieceCavalierNoir, *pieceCavalierBlanc, *pieceDameNoir, *pieceDameBlanc;
+    SDL_Surface *piecePionBlanc, *piecePionNoir, *pieceRoiNoir, *pieceRoiBlanc, *pieceTourBlanc, *pieceTourNoir,
+        *pieceFouBlanc, *pieceFouNoir, *pieceCavalierNoir, *pieceCavalierBlanc, *pieceDameNoir, *pieceDameBlanc;
     SDL_Rect positionCaseBlanche, positionCaseNoire;
     SDL_Rect positionSelection;
     SDL_Rect positionPiece;
@@ -56,15 +58,15 @@ extern "C" int SDL_main(int argc, char *argv[]);
 
 // Démarrage et arrêt
 void initialiseEtat(EtatJeu &etat);
-bool demarre(EtatJeu &etat);                 // faux : message sur stderr, tout est déjà libéré
+bool demarre(EtatJeu &etat); // faux : message sur stderr, tout est déjà libéré
 bool ouvreFenetre(EtatJeu &etat);
 bool chargeImages(EtatJeu &etat);
 bool ouvrePolices(EtatJeu &etat);
 void libere(EtatJeu &etat);
 
 // Boucle
-void traiteEvenement(EtatJeu &etat);         // aiguillage d'un événement reçu
-bool boucleEvenements(EtatJeu &etat);       // faux : l'attente a échoué
+void traiteEvenement(EtatJeu &etat);  // aiguillage d'un événement reçu
+bool boucleEvenements(EtatJeu &etat); // faux : l'attente a échoué
 bool partieTerminee(const EtatJeu &etat);
 void ecranFinDePartie(EtatJeu &etat);
 
@@ -77,5 +79,4 @@ void afficheEcran(EtatJeu &etat);
 void affichePieces(const char echiquier[nombreCases][nombreCases][2], EtatJeu &etat);
 void afficheIndicateurPosition(EtatJeu &etat);
 // Rend un texte dans surface, le dessine à position puis le libère aussitôt.
-void dessineTexte(EtatJeu &etat, SDL_Surface *&surface, TTF_Font *police, const char *texte,
-                  SDL_Rect &position);
+void dessineTexte(EtatJeu &etat, SDL_Surface *&surface, TTF_Font *police, const char *texte, SDL_Rect &position);

@@ -5,7 +5,7 @@ int parcoursLigne(int colonneDepart, int ligneDepart, int pasColonne, int pasLig
 {
     const char adversaire = lettreAdversaire(echiquier[colonneDepart][ligneDepart][0]);
     if (adversaire == vide)
-        return coupRefuse;   // pas de pièce au départ
+        return coupRefuse; // pas de pièce au départ
 
     for (int pas = 1; pas <= longueur; pas++)
     {

@@ -14,12 +14,17 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
 // Écran
 constexpr int largeurEcran = 1024;
 constexpr int hauteurEcran = 768;
 constexpr int bitsParPixel = 32;
 constexpr Uint32 modeEcran = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
+// Titre coupé après le \x : gardé sur une ligne.
+// clang-format off
 constexpr char titreFenetre[] = "Jeux d'\xc3\xa9" "chec - Orbu 1A";   // UTF-8 pour le gestionnaire de fenêtres
+// clang-format on
 
 // Fichiers lus dans le répertoire courant
 constexpr char fichierCaseBlanche[] = "caseBlanche.jpg";
@@ -33,7 +38,7 @@ constexpr int intervalleRepetition = 10;
 constexpr char nomProgramme[] = "essaiSprite";
 
 // Réglages de rendu logiciel et des signaux, seulement si l'utilisateur n'a rien choisi.
-static void prepareEnvironnement()
+void prepareEnvironnement()
 {
     const char *reglages[][2] = {
         {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
@@ -42,7 +47,8 @@ static void prepareEnvironnement()
         // Ctrl+C et SIGTERM arrêtent le programme au lieu de devenir une demande de fermeture, ignorée ici.
         {"SDL_NO_SIGNAL_HANDLERS", "1"},
     };
-    for (const auto &reglage : reglages) {
+    for (const auto &reglage : reglages)
+    {
 #ifdef _WIN32
         if (std::getenv(reglage[0]) == nullptr)
             _putenv_s(reglage[0], reglage[1]);
@@ -53,7 +59,7 @@ static void prepareEnvironnement()
 }
 
 // Sans pilote choisi, SDL se rabat sur un pilote invisible quand aucun affichage n'existe.
-static bool affichageDisponible()
+bool affichageDisponible()
 {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr)
         return true;
@@ -65,7 +71,7 @@ static bool affichageDisponible()
 
 // Lit une image sans laisser les décodeurs (libpng) écrire leurs propres plaintes sur stderr :
 // en cas d'échec, notre ligne seule dit ce qui ne va pas.
-static SDL_Surface *lisImage(const char *fichier)
+SDL_Surface *lisImage(const char *fichier)
 {
 #ifdef _WIN32
     return IMG_Load(fichier);
@@ -77,7 +83,8 @@ static SDL_Surface *lisImage(const char *fichier)
         dup2(rien, STDERR_FILENO);
     SDL_Surface *image = IMG_Load(fichier);
     std::fflush(stderr);
-    if (stderrGarde >= 0) {
+    if (stderrGarde >= 0)
+    {
         dup2(stderrGarde, STDERR_FILENO);
         close(stderrGarde);
     }
@@ -88,16 +95,18 @@ static SDL_Surface *lisImage(const char *fichier)
 }
 
 // Ce qui ne va pas dans un fichier que SDL_image n'a pas su lire, dit en clair.
-static void decritFichierIllisible(const char *fichier, char *pourquoi, size_t taille)
+void decritFichierIllisible(const char *fichier, char *pourquoi, size_t taille)
 {
     // Un dossier s'ouvre comme un fichier vide : on le dit.
     std::error_code erreur;
-    if (std::filesystem::is_directory(fichier, erreur)) {
+    if (std::filesystem::is_directory(fichier, erreur))
+    {
         std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
         return;
     }
     std::FILE *flux = std::fopen(fichier, "rb");
-    if (flux == nullptr) {
+    if (flux == nullptr)
+    {
         if (errno == ENOENT)
             std::snprintf(pourquoi, taille, "fichier absent");
         else
@@ -113,10 +122,11 @@ static void decritFichierIllisible(const char *fichier, char *pourquoi, size_t t
 }
 
 // Charge une image ; en cas d'échec, dit laquelle et pourquoi.
-static SDL_Surface *chargeImage(const char *fichier)
+SDL_Surface *chargeImage(const char *fichier)
 {
     SDL_Surface *image = lisImage(fichier);
-    if (image == nullptr) {
+    if (image == nullptr)
+    {
         char pourquoi[256];
         decritFichierIllisible(fichier, pourquoi, sizeof pourquoi);
         std::fprintf(stderr, "%s : impossible de charger l'image %s : %s\n", nomProgramme, fichier, pourquoi);
@@ -125,7 +135,7 @@ static SDL_Surface *chargeImage(const char *fichier)
 }
 
 // Libère les images chargées (un pointeur nul est sans effet).
-static void libereImages(SDL_Surface *imageCaseBlanche, SDL_Surface *imageCaseNoire, SDL_Surface *imageSprite)
+void libereImages(SDL_Surface *imageCaseBlanche, SDL_Surface *imageCaseNoire, SDL_Surface *imageSprite)
 {
     SDL_FreeSurface(imageSprite);
     SDL_FreeSurface(imageCaseNoire);
@@ -133,56 +143,51 @@ static void libereImages(SDL_Surface *imageCaseBlanche, SDL_Surface *imageCaseNo
 }
 
 // Flèches : un pixel dans leur sens, en arithmétique 16 bits signée ; Échap arrête la boucle.
-static void traiteTouche(SDLKey touche, SDL_Rect &positionSprite, int &continuer)
+void traiteTouche(SDLKey touche, SDL_Rect &positionSprite, int &continuer)
 {
-    switch (touche) {
-    case SDLK_UP:
-        positionSprite.y = static_cast<Sint16>(positionSprite.y - 1);
-        break;
-    case SDLK_DOWN:
-        positionSprite.y = static_cast<Sint16>(positionSprite.y + 1);
-        break;
-    case SDLK_RIGHT:
-        positionSprite.x = static_cast<Sint16>(positionSprite.x + 1);
-        break;
-    case SDLK_LEFT:
-        positionSprite.x = static_cast<Sint16>(positionSprite.x - 1);
-        break;
-    case SDLK_ESCAPE:
-        continuer = 0;
-        break;
-    default:
-        break;
+    switch (touche)
+    {
+    case SDLK_UP: positionSprite.y = static_cast<Sint16>(positionSprite.y - 1); break;
+    case SDLK_DOWN: positionSprite.y = static_cast<Sint16>(positionSprite.y + 1); break;
+    case SDLK_RIGHT: positionSprite.x = static_cast<Sint16>(positionSprite.x + 1); break;
+    case SDLK_LEFT: positionSprite.x = static_cast<Sint16>(positionSprite.x - 1); break;
+    case SDLK_ESCAPE: continuer = 0; break;
+    default: break;
     }
 }
 
 // Fond blanc, sprite à sa position, puis présentation.
 // Le collage réécrit positionSprite avec le rectangle découpé : un x ou un y négatif y redevient 0.
-static void dessine(SDL_Surface *ecran, SDL_Surface *imageSprite, SDL_Rect &positionSprite)
+void dessine(SDL_Surface *ecran, SDL_Surface *imageSprite, SDL_Rect &positionSprite)
 {
     SDL_FillRect(ecran, nullptr, SDL_MapRGB(ecran->format, 255, 255, 255));
     SDL_BlitSurface(imageSprite, nullptr, ecran, &positionSprite);
     SDL_Flip(ecran);
 }
 
+} // namespace
+
 extern "C" int SDL_main(int, char *[])
 {
     prepareEnvironnement();
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
         std::fprintf(stderr, "%s : impossible de démarrer SDL : %s\n", nomProgramme, SDL_GetError());
         return 1;
     }
-    if (!affichageDisponible()) {
+    if (!affichageDisponible())
+    {
         std::fprintf(stderr, "%s : aucun affichage disponible (DISPLAY non défini ou injoignable ?)\n", nomProgramme);
         SDL_Quit();
         return 1;
     }
 
     SDL_Surface *ecran = SDL_SetVideoMode(largeurEcran, hauteurEcran, bitsParPixel, modeEcran);
-    if (ecran == nullptr) {
-        std::fprintf(stderr, "%s : impossible d'ouvrir l'écran %dx%dx%d : %s\n", nomProgramme,
-                     largeurEcran, hauteurEcran, bitsParPixel, SDL_GetError());
+    if (ecran == nullptr)
+    {
+        std::fprintf(stderr, "%s : impossible d'ouvrir l'écran %dx%dx%d : %s\n", nomProgramme, largeurEcran,
+                     hauteurEcran, bitsParPixel, SDL_GetError());
         SDL_Quit();
         return 1;
     }
@@ -191,7 +196,8 @@ extern "C" int SDL_main(int, char *[])
     SDL_Surface *imageCaseBlanche = chargeImage(fichierCaseBlanche);
     SDL_Surface *imageCaseNoire = imageCaseBlanche ? chargeImage(fichierCaseNoire) : nullptr;
     SDL_Surface *imageSprite = imageCaseNoire ? chargeImage(fichierSprite) : nullptr;
-    if (imageSprite == nullptr) {
+    if (imageSprite == nullptr)
+    {
         libereImages(imageCaseBlanche, imageCaseNoire, imageSprite);
         SDL_Quit();
         return 1;
@@ -210,9 +216,11 @@ extern "C" int SDL_main(int, char *[])
     SDL_Event evenement{};
     int continuer = 1;
     int code = 0;
-    while (continuer) {
+    while (continuer)
+    {
         // Une attente en échec laisserait l'ancien événement : on s'arrête proprement plutôt que de tourner à vide.
-        if (!SDL_WaitEvent(&evenement)) {
+        if (!SDL_WaitEvent(&evenement))
+        {
             std::fprintf(stderr, "%s : attente d'un événement impossible : %s\n", nomProgramme, SDL_GetError());
             code = 1;
             break;
@@ -230,5 +238,8 @@ extern "C" int SDL_main(int, char *[])
 
 #if !defined(_WIN32) && !defined(__APPLE__)
 // Sous Linux, SDL ne fournit pas de point d'entrée qui appelle SDL_main.
-int main(int argc, char *argv[]) { return SDL_main(argc, argv); }
+int main(int argc, char *argv[])
+{
+    return SDL_main(argc, argv);
+}
 #endif

@@ -20,17 +20,18 @@ int main(int, char *[])
         SDL_Quit();
         return 1;
     }
-    SDL_WM_SetCaption("Jeux d'\xc3\xa9" "chec - Orbu 1A", nullptr);
+    SDL_WM_SetCaption("Jeux d'\xc3\xa9"
+                      "chec - Orbu 1A",
+                      nullptr);
 
     SDL_Event evenement;
     bool continuer = true;
     while (continuer)
     {
-        SDL_Delay(20);      // même cadence que le jeu
+        SDL_Delay(20); // même cadence que le jeu
         if (!SDL_WaitEvent(&evenement))
             break;
-        if (evenement.type == SDL_QUIT
-            || (evenement.type == SDL_KEYDOWN && evenement.key.keysym.sym == SDLK_ESCAPE))
+        if (evenement.type == SDL_QUIT || (evenement.type == SDL_KEYDOWN && evenement.key.keysym.sym == SDLK_ESCAPE))
             continuer = false;
         SDL_FillRect(ecran, nullptr, SDL_MapRGB(ecran->format, 255, 255, 255));
         SDL_Flip(ecran);

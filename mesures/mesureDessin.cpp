@@ -43,7 +43,7 @@ double serie(Dessin &dessine, int images)
 template <typename Dessin>
 double dureeImage(Dessin dessine, int series, int images)
 {
-    dessine();      // une image pour chauffer les caches (glyphes, tables)
+    dessine(); // une image pour chauffer les caches (glyphes, tables)
     std::vector<double> durees;
     durees.reserve(series);
     for (int s = 0; s < series; s++)
@@ -80,14 +80,19 @@ void detailImage(EtatJeu &etat, int series, int images)
     std::printf("detail_echange_us %.1f\n", dureeImage([&] { SDL_Flip(etat.ecran); }, series, images));
     std::printf("detail_cases_us %.1f\n", dureeImage([&] { cases(etat); }, series, images));
     std::printf("detail_pieces_us %.1f\n", dureeImage([&] { affichePieces(echiquier, etat); }, series, images));
-    std::printf("detail_selection_us %.1f\n", dureeImage([&] {
-        SDL_UpperBlit(etat.imageCaseSelectionnee, nullptr, etat.ecran, &etat.positionSelection);
-    }, series, images));
-    std::printf("detail_ligne_aide_us %.1f\n", dureeImage([&] {
-        dessineTexte(etat, etat.texte, etat.police,
-                     "Selectionnez la pi\xe8" "ce avec le clic gauche et d\xe9" "placez la avec le clic droit",
-                     etat.positionTexte);
-    }, series, images));
+    std::printf(
+        "detail_selection_us %.1f\n",
+        dureeImage([&] { SDL_UpperBlit(etat.imageCaseSelectionnee, nullptr, etat.ecran, &etat.positionSelection); },
+                   series, images));
+    std::printf("detail_ligne_aide_us %.1f\n", dureeImage(
+                                                   [&] {
+                                                       dessineTexte(etat, etat.texte, etat.police,
+                                                                    "Selectionnez la pi\xe8"
+                                                                    "ce avec le clic gauche et d\xe9"
+                                                                    "placez la avec le clic droit",
+                                                                    etat.positionTexte);
+                                                   },
+                                                   series, images));
     std::printf("detail_panneau_us %.1f\n", dureeImage([&] { afficheIndicateurPosition(etat); }, series, images));
 }
 
@@ -101,7 +106,7 @@ int regle(char piece, int c0, int l0, int c1, int l1, const char plateau[nombreC
     case fou: return deplacementFou(c0, l0, c1, l1, plateau);
     case dame:
         return deplacementFou(c0, l0, c1, l1, plateau) == coupPermis ? coupPermis
-                                                                    : deplacementTour(c0, l0, c1, l1, plateau);
+                                                                     : deplacementTour(c0, l0, c1, l1, plateau);
     case roi: return deplacementRoi(c0, l0, c1, l1, plateau);
     case pion: return deplacementPion(c0, l0, c1, l1, plateau);
     default: return coupRefuse;
@@ -114,7 +119,7 @@ using Plateau = char[nombreCases][nombreCases][2];
 void tirePlateau(Plateau &plateau, std::mt19937 &hasard)
 {
     static constexpr char pieces[] = {tour, cavalier, fou, dame, roi, pion};
-    const int densite = static_cast<int>(hasard() % 80) + 10;   // pour cent
+    const int densite = static_cast<int>(hasard() % 80) + 10; // pour cent
     for (int c = 0; c < nombreCases; c++)
         for (int l = 0; l < nombreCases; l++)
         {
@@ -199,7 +204,7 @@ int main(int argc, char *argv[])
         afficheEcran(etat);
     };
     auto avec = [&] {
-        etat.selectionActive = 1;       // le pion blanc de E2
+        etat.selectionActive = 1; // le pion blanc de E2
         etat.positionSelection.x = tailleCase * 4;
         etat.positionSelection.y = static_cast<Sint16>(tailleCase * 6 + etat.decalage);
         afficheEcran(etat);

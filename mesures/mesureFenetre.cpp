@@ -25,10 +25,10 @@ namespace {
 
 struct Resultat
 {
-    double fenetreMs;       // lancement -> fenêtre affichée
-    double memoireKo;       // VmHWM juste avant la fermeture
-    double redessinUs;      // processeur par événement de souris
-    double reposMs;         // processeur sur deux secondes sans événement
+    double fenetreMs;  // lancement -> fenêtre affichée
+    double memoireKo;  // VmHWM juste avant la fermeture
+    double redessinUs; // processeur par événement de souris
+    double reposMs;    // processeur sur deux secondes sans événement
 };
 
 double maintenant()
@@ -115,8 +115,8 @@ Window attendsFenetre(Display *affichage, double limite)
             if (e.type != MapNotify || e.xmap.override_redirect)
                 continue;
             XWindowAttributes attributs;
-            if (XGetWindowAttributes(affichage, e.xmap.window, &attributs) && attributs.width == 1024
-                && attributs.height == 768)
+            if (XGetWindowAttributes(affichage, e.xmap.window, &attributs) && attributs.width == 1024 &&
+                attributs.height == 768)
                 return e.xmap.window;
         }
         pollfd p{ConnectionNumber(affichage), POLLIN, 0};

@@ -17,7 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
   shift
   tests=oui
   paquets+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev valgrind
-    desktop-file-utils dpkg-dev file clang-tidy fonts-dejavu-core lintian appstream)
+    desktop-file-utils dpkg-dev file clang-tidy clang-format fonts-dejavu-core lintian appstream debootstrap)
 fi
 
 # Les modules pkg-config et la police que cherche CMakeLists.txt.

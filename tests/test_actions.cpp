@@ -14,9 +14,13 @@
 namespace {
 
 // Les deux messages d'un clic droit mal placé, en Latin-1.
-const std::string messageSansSelection =
-    "Selectionnez d'abord une pi\xe8" "ce \xe0" " d\xe9" "placer avec le clic gauche";
-const std::string messageHorsEchiquier = "D\xe9" "placez vous dans l'\xe9" "chiquier !";
+const std::string messageSansSelection = "Selectionnez d'abord une pi\xe8"
+                                         "ce \xe0"
+                                         " d\xe9"
+                                         "placer avec le clic gauche";
+const std::string messageHorsEchiquier = "D\xe9"
+                                         "placez vous dans l'\xe9"
+                                         "chiquier !";
 
 constexpr Uint8 boutonGauche = 1;
 constexpr Uint8 boutonMilieu = 2;
@@ -168,7 +172,7 @@ void choisit(EtatJeu &etat, const char *nom)
 
 class Actions : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         initialiseEtat(etat);
@@ -184,26 +188,16 @@ struct ClicGauche
 {
     int x, y;
     bool choisie;
-    int colonne, ligne;    // case attendue quand choisie
+    int colonne, ligne; // case attendue quand choisie
 };
 
 TEST_F(Actions, clicGaucheBordsDuPlateau)
 {
     const ClicGauche clics[] = {
-        {639, 80, true, 7, 0},
-        {640, 80, false, 0, 0},
-        {1023, 400, false, 0, 0},
-        {0, 79, false, 0, 0},
-        {0, 0, false, 0, 0},
-        {0, 80, true, 0, 0},
-        {79, 159, true, 0, 0},
-        {80, 160, true, 1, 1},
-        {0, 719, true, 0, 7},
-        {639, 719, true, 7, 7},
-        {0, 720, false, 0, 0},
-        {300, 767, false, 0, 0},
-        {639, 720, false, 0, 0},
-        {640, 719, false, 0, 0},
+        {639, 80, true, 7, 0},   {640, 80, false, 0, 0},  {1023, 400, false, 0, 0}, {0, 79, false, 0, 0},
+        {0, 0, false, 0, 0},     {0, 80, true, 0, 0},     {79, 159, true, 0, 0},    {80, 160, true, 1, 1},
+        {0, 719, true, 0, 7},    {639, 719, true, 7, 7},  {0, 720, false, 0, 0},    {300, 767, false, 0, 0},
+        {639, 720, false, 0, 0}, {640, 719, false, 0, 0},
     };
     for (const ClicGauche &clic : clics)
     {
@@ -225,7 +219,7 @@ TEST_F(Actions, clicGaucheBordsDuPlateau)
         else
         {
             EXPECT_EQ(etat.selectionActive, 0);
-            EXPECT_EQ(etat.positionSelection.x, avant.selectionX);   // l'ancienne position reste
+            EXPECT_EQ(etat.positionSelection.x, avant.selectionX); // l'ancienne position reste
             EXPECT_EQ(etat.positionSelection.y, avant.selectionY);
         }
         EXPECT_TRUE(casesChangees(avant).empty());
@@ -245,7 +239,7 @@ TEST_F(Actions, chaqueCaseSeChoisitParSesQuatreCoins)
             const Point coins[] = {coin, {coin.x + 79, coin.y}, {coin.x, coin.y + 79}, {coin.x + 79, coin.y + 79}};
             for (const Point p : coins)
             {
-                relache(etat, boutonGauche, 700, 10);   // rien de choisi avant
+                relache(etat, boutonGauche, 700, 10); // rien de choisi avant
                 ASSERT_EQ(etat.selectionActive, 0);
                 relache(etat, boutonGauche, p);
                 EXPECT_EQ(etat.selectionActive, 1) << p.x << ", " << p.y;
@@ -282,10 +276,10 @@ TEST_F(Actions, leContenuDeLaCaseNeComptePas)
 struct CoupSansEffet
 {
     const char *nom;
-    const char *plateau;     // nullptr : position de départ
+    const char *plateau; // nullptr : position de départ
     int auxNoirs;
-    const char *selection;   // nullptr : rien de choisi
-    Point pointeur;          // relâchement du bouton droit
+    const char *selection; // nullptr : rien de choisi
+    Point pointeur;        // relâchement du bouton droit
     const std::string *message;
 };
 
@@ -366,10 +360,10 @@ TEST_F(Actions, selectionEffaceeNeJouePlus)
 struct CoupJoue
 {
     const char *nom;
-    const char *plateau;     // nullptr : position de départ
+    const char *plateau; // nullptr : position de départ
     int auxNoirs;
     const char *depart, *arrivee;
-    Point pointeur;          // x négatif : centre de la case d'arrivée
+    Point pointeur; // x négatif : centre de la case d'arrivée
     const char *celluleAttendue;
     int roiBlancEnJeu, roiNoirEnJeu;
 };
@@ -424,7 +418,7 @@ TEST_F(Actions, clicDroitJoueLeCoup)
         ASSERT_EQ(changees.size(), 2u);
         EXPECT_EQ(cellule(c.depart), "  ");
         EXPECT_EQ(cellule(c.arrivee), c.celluleAttendue);
-        EXPECT_EQ(cellule(c.arrivee), piece);   // même couleur, même pièce
+        EXPECT_EQ(cellule(c.arrivee), piece); // même couleur, même pièce
         for (const Case ch : changees)
         {
             const Case d = caseNommee(c.depart), a = caseNommee(c.arrivee);
@@ -555,7 +549,7 @@ TEST_F(Actions, messageJusquauProchainRelachement)
         const char *nom;
         Uint8 bouton;
         Point pointeur;
-        const std::string *message;   // état attendu après ce relâchement
+        const std::string *message; // état attendu après ce relâchement
     };
     const Effacement effacements[] = {
         {"gauche sur la case choisie", boutonGauche, centreCase("e2"), nullptr},
@@ -705,7 +699,8 @@ TEST_F(Actions, suitesDeClicsAuHasard)
         for (int colonne = 0; colonne < nombreCases; colonne++)
             for (int ligne = 0; ligne < nombreCases; ligne++)
                 ASSERT_TRUE(celluleValide(echiquier[colonne][ligne]))
-                    << "événement " << i << " case " << colonne << "," << ligne << " : '" << cellule(colonne, ligne) << "'";
+                    << "événement " << i << " case " << colonne << "," << ligne << " : '" << cellule(colonne, ligne)
+                    << "'";
 
         // Les rois ne reviennent jamais.
         ASSERT_LE(etat.roiBlancEnJeu, avant.roiBlancEnJeu) << "événement " << i;
@@ -782,8 +777,8 @@ TEST_F(Actions, suitesDeClicsAuHasard)
     EXPECT_GE(prises, 100);
     EXPECT_GE(parties, 5);
     EXPECT_GE(messages, 1000);
-    std::printf("%d événements : %d coups, %d prises, %d parties finies, %d messages\n",
-                evenements, coups, prises, parties, messages);
+    std::printf("%d événements : %d coups, %d prises, %d parties finies, %d messages\n", evenements, coups, prises,
+                parties, messages);
 }
 
 } // namespace

@@ -27,10 +27,10 @@ constexpr Couleur magenta{255, 0, 255};
 Couleur couleurDe(SDL_Surface *surface, int x, int y)
 {
     const int octets = surface->format->BytesPerPixel;
-    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch
-                     + std::ptrdiff_t{x} * octets;
+    const Uint8 *p =
+        static_cast<const Uint8 *>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch + std::ptrdiff_t{x} * octets;
     Uint32 valeur = 0;
-    std::memcpy(&valeur, p, octets);    // petit-boutiste
+    std::memcpy(&valeur, p, octets); // petit-boutiste
     Uint8 r, g, b;
     SDL_GetRGB(valeur, surface->format, &r, &g, &b);
     return {r, g, b};
@@ -55,7 +55,7 @@ bool sombre(const Couleur &c)
 
 class Affichage : public testing::Test
 {
-protected:
+  protected:
     static EtatJeu etat;
 
     static void SetUpTestSuite()
@@ -132,8 +132,8 @@ protected:
         SDL_FreeSurface(rendu);
         if (pleins > 0 && fautes == 0)
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "« " << texte << " » : " << fautes << " pixels faux, " << pleins
-                                           << " pleins";
+        return testing::AssertionFailure()
+               << "« " << texte << " » : " << fautes << " pixels faux, " << pleins << " pleins";
     }
 
     static bool bandeHauteEcrite()
@@ -152,7 +152,7 @@ EtatJeu Affichage::etat;
 SDL_Surface *imageAttendue(char couleur, char piece)
 {
     const std::map<char, std::string> noms = {{tour, "Tour"}, {cavalier, "Cavalier"}, {fou, "Fou"},
-                                              {dame, "Dame"},  {roi, "Roi"},           {pion, "Pion"}};
+                                              {dame, "Dame"}, {roi, "Roi"},           {pion, "Pion"}};
     if (noms.count(piece) == 0 || (couleur != blancs && couleur != noirs))
         return nullptr;
     return imageFichier("piece" + noms.at(piece) + (couleur == noirs ? "Noir" : "Blanc") + ".bmp");
@@ -218,8 +218,8 @@ TEST_F(Affichage, selectionADemiTeinteSurLaCaseEtSaPiece)
             const Couleur dessous = attendu(6, 7, dx, dy, imageAttendue(blancs, cavalier));
             const Couleur dessus = couleurDe(imageFichier("caseSelectionnee.bmp"), dx, dy);
             const Couleur vu = ecran(480 + dx, 640 + dy);
-            const int canaux[3][3] = {{dessous.r, dessus.r, vu.r}, {dessous.g, dessus.g, vu.g},
-                                      {dessous.b, dessus.b, vu.b}};
+            const int canaux[3][3] = {
+                {dessous.r, dessus.r, vu.r}, {dessous.g, dessus.g, vu.g}, {dessous.b, dessus.b, vu.b}};
             for (const auto &c : canaux)
                 ecartMax = std::max(ecartMax, std::abs((c[0] + c[1]) / 2 - c[2]));
         }
@@ -233,7 +233,9 @@ TEST_F(Affichage, ligneAideSeulementSansSelection)
 {
     afficheEcran(etat);
     EXPECT_TRUE(texteDessine(etat.police,
-                             "Selectionnez la pi\xe8" "ce avec le clic gauche et d\xe9" "placez la avec le clic droit",
+                             "Selectionnez la pi\xe8"
+                             "ce avec le clic gauche et d\xe9"
+                             "placez la avec le clic droit",
                              50, 0, 30));
     etat.selectionActive = 1;
     etat.positionSelection.x = 0;
@@ -247,9 +249,11 @@ TEST_F(Affichage, ligneAideSeulementSansSelection)
 
 TEST_F(Affichage, messageAlaPlaceDeLaLigneAide)
 {
-    const char *message = "D\xe9" "placez vous dans l'\xe9" "chiquier !";
+    const char *message = "D\xe9"
+                          "placez vous dans l'\xe9"
+                          "chiquier !";
     etat.message = message;
-    etat.selectionActive = 1;       // la sélection reste dessinée avec le message
+    etat.selectionActive = 1; // la sélection reste dessinée avec le message
     etat.positionSelection.x = 0;
     etat.positionSelection.y = 80;
     afficheEcran(etat);
@@ -259,7 +263,7 @@ TEST_F(Affichage, messageAlaPlaceDeLaLigneAide)
 
 TEST_F(Affichage, lettresEtChiffresAleurPlace)
 {
-    etat.selectionActive = 1;       // pas de ligne d'aide : la bande du haut ne porte que les lettres
+    etat.selectionActive = 1; // pas de ligne d'aide : la bande du haut ne porte que les lettres
     etat.positionSelection.x = 0;
     etat.positionSelection.y = 80;
     afficheEcran(etat);

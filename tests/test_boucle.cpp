@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int mouvementsParPassage = 10;    // 400 par seconde à 25 ms le passage
-constexpr int passagesMax = 400;            // au-delà, la boucle est arrêtée de force : échec
+constexpr int mouvementsParPassage = 10; // 400 par seconde à 25 ms le passage
+constexpr int passagesMax = 400;         // au-delà, la boucle est arrêtée de force : échec
 
 // Ce que fait l'utilisateur, au début d'un passage : bouton ou touche, appuyé puis relâché.
 struct Geste
 {
     int passage;
     bool touche;
-    int code;       // bouton de la souris, ou touche
+    int code; // bouton de la souris, ou touche
     int x, y;
 };
 
@@ -35,16 +35,16 @@ const Geste gestes[] = {
 struct Journal
 {
     EtatJeu *etat = nullptr;
-    int passages = 0;                   // appels à SDL_Delay depuis la boucle
-    int images = 0;                     // SDL_Flip
+    int passages = 0; // appels à SDL_Delay depuis la boucle
+    int images = 0;   // SDL_Flip
     std::vector<Uint32> pauses;
-    int poussesRefusees = 0;            // SDL_PushEvent en échec : file pleine
+    int poussesRefusees = 0; // SDL_PushEvent en échec : file pleine
     int mouvementsPousses = 0;
-    std::vector<Uint8> traites;         // type de l'événement de chaque passage, à l'image
-    int passageSelection = 0;           // passage dont l'image montre la case choisie
-    int passageCoup = 0;                // passage dont l'image montre le pion en e4
-    int passageFin = 0;                 // dernier passage de la boucle
-    int passageEchap = 0;               // passage où Échap a été vu
+    std::vector<Uint8> traites; // type de l'événement de chaque passage, à l'image
+    int passageSelection = 0;   // passage dont l'image montre la case choisie
+    int passageCoup = 0;        // passage dont l'image montre le pion en e4
+    int passageFin = 0;         // dernier passage de la boucle
+    int passageEchap = 0;       // passage où Échap a été vu
 };
 
 Journal journal;
@@ -96,7 +96,7 @@ void __wrap_SDL_Delay(Uint32 ms)
     if (passage > passagesMax)
     {
         journal.etat->continuer = 0;
-        pousseMouvement(0);     // pour que l'attente rende la main
+        pousseMouvement(0); // pour que l'attente rende la main
         return;
     }
     for (int i = 0; i < mouvementsParPassage; i++)
@@ -162,7 +162,7 @@ TEST(Boucle, sourisPlusRapideQueLaBoucleNePerdAucunClic)
         attendus.push_back(g.touche ? SDL_KEYDOWN : SDL_MOUSEBUTTONDOWN);
         attendus.push_back(g.touche ? SDL_KEYUP : SDL_MOUSEBUTTONUP);
     }
-    attendus.pop_back();    // Échap arrête la boucle avant son relâchement
+    attendus.pop_back(); // Échap arrête la boucle avant son relâchement
     for (const Uint8 type : journal.traites)
         if (boutonOuTouche(type))
             vus.push_back(type);

@@ -17,14 +17,8 @@ TEST(PositionDepart, toutesLesCasesSontEcrites)
     std::memset(echiquier, 'x', sizeof echiquier);
     placePiecesDepart();
     const char *attendu[8] = {
-        "NTNCNFNDNRNFNCNT",
-        "NPNPNPNPNPNPNPNP",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "BPBPBPBPBPBPBPBP",
-        "BTBCBFBDBRBFBCBT",
+        "NTNCNFNDNRNFNCNT", "NPNPNPNPNPNPNPNP", "                ", "                ",
+        "                ", "                ", "BPBPBPBPBPBPBPBP", "BTBCBFBDBRBFBCBT",
     };
     for (int ligne = 0; ligne < 8; ligne++)
         for (int colonne = 0; colonne < 8; colonne++)
@@ -44,8 +38,8 @@ TEST(PositionDepart, seizePiecesParCamp)
         }
     EXPECT_EQ(blanches, 16);
     EXPECT_EQ(noires, 16);
-    EXPECT_EQ(caseEn(3, 0), "ND");     // D8 : dame noire
-    EXPECT_EQ(caseEn(4, 7), "BR");     // E1 : roi blanc
+    EXPECT_EQ(caseEn(3, 0), "ND"); // D8 : dame noire
+    EXPECT_EQ(caseEn(4, 7), "BR"); // E1 : roi blanc
 }
 
 TEST(PositionDepart, colonneDabordPuisLigne)

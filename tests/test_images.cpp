@@ -18,12 +18,11 @@ namespace {
 
 // Ordre de lecture des images par le jeu.
 const std::vector<std::string> imagesJeu = {
-    "caseBlanche.bmp",       "caseNoire.bmp",        "caseSelectionnee.bmp", "pieceFouNoir.bmp",
-    "pieceFouBlanc.bmp",     "pieceDameNoir.bmp",    "pieceDameBlanc.bmp",   "pieceCavalierNoir.bmp",
-    "pieceCavalierBlanc.bmp", "pieceRoiNoir.bmp",    "pieceRoiBlanc.bmp",    "pieceTourNoir.bmp",
-    "pieceTourBlanc.bmp",    "piecePionNoir.bmp",    "piecePionBlanc.bmp"};
+    "caseBlanche.bmp",   "caseNoire.bmp",      "caseSelectionnee.bmp",  "pieceFouNoir.bmp",       "pieceFouBlanc.bmp",
+    "pieceDameNoir.bmp", "pieceDameBlanc.bmp", "pieceCavalierNoir.bmp", "pieceCavalierBlanc.bmp", "pieceRoiNoir.bmp",
+    "pieceRoiBlanc.bmp", "pieceTourNoir.bmp",  "pieceTourBlanc.bmp",    "piecePionNoir.bmp",      "piecePionBlanc.bmp"};
 
-int lecturesBmp = 0;    // appels à SDL_LoadBMP_RW
+int lecturesBmp = 0; // appels à SDL_LoadBMP_RW
 
 } // namespace
 
@@ -72,8 +71,8 @@ constexpr size_t debutPixels = 10, largeur = 18, hauteur = 22, bitsParPixelBmp =
 Octets lignesRetournees(const Octets &bmp)
 {
     const size_t debut = entier(bmp, debutPixels);
-    const size_t rangee = (static_cast<size_t>(tailleCase) * (bmp[bitsParPixelBmp] | bmp[bitsParPixelBmp + 1] << 8) + 31)
-                          / 32 * 4;
+    const size_t rangee =
+        (static_cast<size_t>(tailleCase) * (bmp[bitsParPixelBmp] | bmp[bitsParPixelBmp + 1] << 8) + 31) / 32 * 4;
     Octets retourne = bmp;
     for (size_t ligne = 0; ligne < static_cast<size_t>(tailleCase); ligne++)
         std::copy_n(bmp.begin() + static_cast<std::ptrdiff_t>(debut + ligne * rangee), rangee,
@@ -86,8 +85,7 @@ struct DossierJeu
 {
     fs::path chemin;
 
-    explicit DossierJeu(const std::string &nom)
-        : chemin(fs::temp_directory_path() / ("echecs-images-" + nom))
+    explicit DossierJeu(const std::string &nom) : chemin(fs::temp_directory_path() / ("echecs-images-" + nom))
     {
         fs::remove_all(chemin);
         fs::create_directories(chemin);
@@ -122,7 +120,7 @@ struct Abime
     const char *fichier;
     void (*abime)(const fs::path &);
     const char *attendu;
-    bool avantLecture;      // refusé avant SDL_LoadBMP_RW
+    bool avantLecture; // refusé avant SDL_LoadBMP_RW
 };
 
 template <Sint32 l, Sint32 h>
@@ -163,7 +161,8 @@ TEST(Images, enTeteMenteurRefuseAvantLecture)
         {"80 x 65535", "caseNoire.bmp", annonceTaille<80, 65535>, "image de 80 x 65535 au lieu de 80 x 80", true},
         {"de haut en bas, 80 x -65535", "caseBlanche.bmp", annonceTaille<80, -65535>,
          "image de 80 x 65535 au lieu de 80 x 80", true},
-        {"largeur négative", "piecePionBlanc.bmp", annonceTaille<-80, 80>, "image de -80 x 80 au lieu de 80 x 80", true},
+        {"largeur négative", "piecePionBlanc.bmp", annonceTaille<-80, 80>, "image de -80 x 80 au lieu de 80 x 80",
+         true},
         {"79 x 80", "caseSelectionnee.bmp", annonceTaille<79, 80>, "image de 79 x 80 au lieu de 80 x 80", true},
         {"80 x 80 en 2 Ko", "pieceDameBlanc.bmp", coupeA2Ko,
          "fichier tronqué : l'en-tête annonce 25666 octets, le fichier en a 2048", true},
@@ -208,8 +207,8 @@ std::vector<Uint32> ecranDeDepart(const fs::path &dossier)
     std::vector<Uint32> pixels;
     for (int y = 0; y < etat.ecran->h; y++)
     {
-        const auto *ligne = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(etat.ecran->pixels)
-                                                              + std::ptrdiff_t{y} * etat.ecran->pitch);
+        const auto *ligne = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(etat.ecran->pixels) +
+                                                             std::ptrdiff_t{y} * etat.ecran->pitch);
         pixels.insert(pixels.end(), ligne, ligne + etat.ecran->w);
     }
     SDL_UnlockSurface(etat.ecran);

@@ -15,18 +15,18 @@ namespace {
 
 struct Journal
 {
-    std::vector<SDL_Event> script;     // événements à livrer, dans l'ordre
+    std::vector<SDL_Event> script; // événements à livrer, dans l'ordre
     size_t prochain = 0;
-    bool attenteEchoue = false;         // après le script : SDL_WaitEvent échoue
-    std::vector<Uint32> attentes;       // SDL_Delay, en ms
+    bool attenteEchoue = false;   // après le script : SDL_WaitEvent échoue
+    std::vector<Uint32> attentes; // SDL_Delay, en ms
     int imagesPresentees = 0;
     int imagesAvantPremierEvenement = -1;
     size_t evenementsAuDernierAffichage = 0;
-    std::vector<std::string> textes;    // textes rendus, dans l'ordre
-    std::set<const void *> vivantes;    // surfaces et polices créées par le jeu, pas encore libérées
+    std::vector<std::string> textes; // textes rendus, dans l'ordre
+    std::set<const void *> vivantes; // surfaces et polices créées par le jeu, pas encore libérées
     int acquisitions = 0;
     int liberations = 0;
-    int liberationsInconnues = 0;       // double libération, ou libération de ce que le jeu n'a pas créé
+    int liberationsInconnues = 0; // double libération, ou libération de ce que le jeu n'a pas créé
 };
 
 Journal journal;
@@ -200,7 +200,7 @@ TEST(Partie, finSansEcranDeFin)
     const std::vector<std::vector<SDL_Event>> scripts = {
         {evenementDeType(SDL_MOUSEMOTION), touche(SDLK_a), touche(SDLK_ESCAPE)},
         {evenementDeType(SDL_MOUSEBUTTONDOWN), evenementDeType(SDL_KEYUP), evenementDeType(SDL_QUIT)},
-        {relachement(SDL_BUTTON_LEFT, 360, 600), evenementDeType(SDL_QUIT)},   // avec une case choisie
+        {relachement(SDL_BUTTON_LEFT, 360, 600), evenementDeType(SDL_QUIT)}, // avec une case choisie
     };
     for (const auto &script : scripts)
     {
@@ -217,7 +217,7 @@ TEST(Partie, finSansEcranDeFin)
 struct PartieGagnee
 {
     const char *nom;
-    std::vector<int> coups;     // colonneDepart, ligneDepart, colonneArrivee, ligneArrivee...
+    std::vector<int> coups; // colonneDepart, ligneDepart, colonneArrivee, ligneArrivee...
     const char *gagnant;
 };
 
@@ -225,7 +225,8 @@ TEST(Partie, roiPrisAfficheLeGagnantPuisTermine)
 {
     const PartieGagnee parties[] = {
         // f3 e5 g4, Dh4 a3, Dxe1
-        {"Noirs", {5, 6, 5, 5, 4, 1, 4, 3, 6, 6, 6, 4, 3, 0, 7, 4, 0, 6, 0, 5, 7, 4, 4, 7},
+        {"Noirs",
+         {5, 6, 5, 5, 4, 1, 4, 3, 6, 6, 6, 4, 3, 0, 7, 4, 0, 6, 0, 5, 7, 4, 4, 7},
          "Le joueur Noir a gagn\xe9"},
         // e4 f6, Dh5 g5, Dxe8
         {"Blancs", {4, 6, 4, 4, 5, 1, 5, 2, 3, 7, 7, 3, 6, 1, 6, 3, 7, 3, 4, 0}, "Le joueur Blanc a gagn\xe9"},
@@ -246,7 +247,7 @@ TEST(Partie, roiPrisAfficheLeGagnantPuisTermine)
         verifiePauses(evenementsDeLaPartie);
         // Après la dernière image de la partie : 1 s, « Fin de la partie », 1 s, le gagnant, 2 s.
         const std::vector<Uint32> fin(journal.attentes.begin() + static_cast<std::ptrdiff_t>(evenementsDeLaPartie),
-                                     journal.attentes.end());
+                                      journal.attentes.end());
         EXPECT_EQ(fin, (std::vector<Uint32>{1000, 1000, 2000}));
         EXPECT_EQ(journal.imagesPresentees, static_cast<int>(evenementsDeLaPartie) + 2);
         ASSERT_GE(journal.textes.size(), 2u);
@@ -271,8 +272,8 @@ TEST(Partie, attenteEchoueeArretePartieProprement)
 TEST(Partie, fichierManquantArreteLeDemarrage)
 {
     const fs::path origine = fs::current_path();
-    const char *fichiers[] = {"caseBlanche.bmp", "caseSelectionnee.bmp", "pieceFouNoir.bmp",
-                              "piecePionBlanc.bmp", "Dbbrnms.ttf"};
+    const char *fichiers[] = {"caseBlanche.bmp", "caseSelectionnee.bmp", "pieceFouNoir.bmp", "piecePionBlanc.bmp",
+                              "Dbbrnms.ttf"};
     for (const char *manquant : fichiers)
     {
         SCOPED_TRACE(manquant);

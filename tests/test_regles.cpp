@@ -34,12 +34,9 @@ struct RegleNommee
 };
 
 const RegleNommee regles[] = {
-    {"tour", tour, deplacementTour},
-    {"fou", fou, deplacementFou},
-    {"dame", dame, regleDame},
-    {"cavalier", cavalier, deplacementCavalier},
-    {"roi", roi, deplacementRoi},
-    {"pion", pion, deplacementPion},
+    {"tour", tour, deplacementTour}, {"fou", fou, deplacementFou},
+    {"dame", dame, regleDame},       {"cavalier", cavalier, deplacementCavalier},
+    {"roi", roi, deplacementRoi},    {"pion", pion, deplacementPion},
 };
 
 Regle regleDe(char piece)
@@ -62,10 +59,7 @@ struct Case
     {
         return std::make_pair(colonne, ligne) < std::make_pair(autre.colonne, autre.ligne);
     }
-    bool operator==(const Case &autre) const
-    {
-        return colonne == autre.colonne && ligne == autre.ligne;
-    }
+    bool operator==(const Case &autre) const { return colonne == autre.colonne && ligne == autre.ligne; }
 };
 
 // "D4" -> colonne 3, ligne 4 : A..H de gauche à droite, 8..1 de haut en bas.
@@ -149,7 +143,7 @@ struct Hasard
 
     void remplitCase(char cellule[2])
     {
-        const int tirage = entre(0, 11);   // à peu près une case sur deux occupée
+        const int tirage = entre(0, 11); // à peu près une case sur deux occupée
         if (tirage >= 6)
         {
             cellule[0] = vide;
@@ -185,7 +179,7 @@ struct Hasard
 
 const std::vector<std::pair<int, int>> droites = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 const std::vector<std::pair<int, int>> diagonales = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-const std::vector<std::pair<int, int>> sautsCavalier = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+const std::vector<std::pair<int, int>> sautsCavalier = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
 
 std::set<Case> arriveesAttendues(char piece, const Plateau &p, Case depart)
@@ -218,9 +212,18 @@ std::set<Case> arriveesAttendues(char piece, const Plateau &p, Case depart)
     {
     case tour: rayons(droites); break;
     case fou: rayons(diagonales); break;
-    case dame: rayons(droites); rayons(diagonales); break;
+    case dame:
+        rayons(droites);
+        rayons(diagonales);
+        break;
     case cavalier: sauts(sautsCavalier); break;
-    case roi: { auto tout = droites; tout.insert(tout.end(), diagonales.begin(), diagonales.end()); sauts(tout); } break;
+    case roi:
+    {
+        auto tout = droites;
+        tout.insert(tout.end(), diagonales.begin(), diagonales.end());
+        sauts(tout);
+    }
+    break;
     case pion:
     {
         const int avance = camp == noirs ? 1 : -1;
@@ -271,7 +274,7 @@ TEST(LongueurNulle, refuseParToutesLesReglesEtLaDame)
 
 struct Decompte
 {
-    const char *piece;   // "BT" : couleur et pièce
+    const char *piece; // "BT" : couleur et pièce
     const char *depart;
     size_t attendu;
 };
@@ -279,15 +282,39 @@ struct Decompte
 TEST(PieceSeule, nombreDArriveesPermises)
 {
     const Decompte decomptes[] = {
-        {"BT", "D4", 14}, {"NT", "D4", 14}, {"BF", "D4", 13}, {"NF", "D4", 13},
-        {"BD", "D4", 27}, {"ND", "D4", 27}, {"BC", "D4", 8},  {"NC", "D4", 8},
-        {"BR", "D4", 8},  {"NR", "D4", 8},  {"BP", "D4", 1},  {"NP", "D4", 1},
-        {"BT", "A8", 14}, {"NT", "A8", 14}, {"BF", "A8", 7},  {"NF", "A8", 7},
-        {"BD", "A8", 21}, {"ND", "A8", 21}, {"BC", "A8", 2},  {"NC", "A8", 2},
-        {"BR", "A8", 3},  {"NR", "A8", 3},  {"NP", "A8", 1},  {"BP", "A8", 0},
+        {"BT", "D4", 14},
+        {"NT", "D4", 14},
+        {"BF", "D4", 13},
+        {"NF", "D4", 13},
+        {"BD", "D4", 27},
+        {"ND", "D4", 27},
+        {"BC", "D4", 8},
+        {"NC", "D4", 8},
+        {"BR", "D4", 8},
+        {"NR", "D4", 8},
+        {"BP", "D4", 1},
+        {"NP", "D4", 1},
+        {"BT", "A8", 14},
+        {"NT", "A8", 14},
+        {"BF", "A8", 7},
+        {"NF", "A8", 7},
+        {"BD", "A8", 21},
+        {"ND", "A8", 21},
+        {"BC", "A8", 2},
+        {"NC", "A8", 2},
+        {"BR", "A8", 3},
+        {"NR", "A8", 3},
+        {"NP", "A8", 1},
+        {"BP", "A8", 0},
         // Coins et bords opposés
-        {"BF", "H1", 7},  {"BC", "H1", 2},  {"NR", "H1", 3},  {"BR", "E1", 5},
-        {"BC", "B1", 3},  {"NF", "E4", 13}, {"ND", "H8", 21}, {"NC", "G6", 6},
+        {"BF", "H1", 7},
+        {"BC", "H1", 2},
+        {"NR", "H1", 3},
+        {"BR", "E1", 5},
+        {"BC", "B1", 3},
+        {"NF", "E4", 13},
+        {"ND", "H8", 21},
+        {"NC", "G6", 6},
     };
     for (const Decompte &d : decomptes)
     {
@@ -306,25 +333,24 @@ TEST(PieceSeule, tourPartoutQuatorze)
             Plateau p = plateauVide();
             p.cases[colonne][ligne][0] = noirs;
             p.cases[colonne][ligne][1] = tour;
-            EXPECT_EQ(arriveesPermises(deplacementTour, p, {colonne, ligne}).size(), 14u)
-                << nomDe({colonne, ligne});
+            EXPECT_EQ(arriveesPermises(deplacementTour, p, {colonne, ligne}).size(), 14u) << nomDe({colonne, ligne});
         }
 }
 
 struct Destinations
 {
-    const char *piece;       // "NP D4"
-    const char *arrivees;    // noms séparés par des espaces, dans l'ordre (colonne, ligne)
+    const char *piece;    // "NP D4"
+    const char *arrivees; // noms séparés par des espaces, dans l'ordre (colonne, ligne)
 };
 
 TEST(PieceSeule, arriveesExactes)
 {
     const Destinations cas[] = {
-        {"NP D4", "D3 "},                    // le pion noir descend
-        {"BP D4", "D5 "},                    // le pion blanc monte
+        {"NP D4", "D3 "}, // le pion noir descend
+        {"BP D4", "D5 "}, // le pion blanc monte
         {"NP A8", "A7 "},
-        {"NP D7", "D6 D5 "},                 // double pas depuis la ligne 1
-        {"BP D2", "D4 D3 "},                 // double pas depuis la ligne 6
+        {"NP D7", "D6 D5 "}, // double pas depuis la ligne 1
+        {"BP D2", "D4 D3 "}, // double pas depuis la ligne 6
         {"NC A8", "B6 C7 "},
         {"BR A8", "A7 B8 B7 "},
         {"NF A8", "B7 C6 D5 E4 F3 G2 H1 "},
@@ -358,7 +384,7 @@ std::set<std::pair<Case, Case>> coupsDuCamp(const Plateau &p, char camp)
 std::set<std::pair<Case, Case>> coupsNommes(std::initializer_list<const char *> noms)
 {
     std::set<std::pair<Case, Case>> coups;
-    for (const char *nom : noms)   // "B1-A3"
+    for (const char *nom : noms) // "B1-A3"
         coups.insert({caseNommee(nom), caseNommee(nom + 3)});
     return coups;
 }
@@ -366,9 +392,8 @@ std::set<std::pair<Case, Case>> coupsNommes(std::initializer_list<const char *> 
 TEST(PositionDepart, vingtCoupsPourLesBlancs)
 {
     const auto attendus = coupsNommes({
-        "A2-A3", "A2-A4", "B2-B3", "B2-B4", "C2-C3", "C2-C4", "D2-D3", "D2-D4",
-        "E2-E3", "E2-E4", "F2-F3", "F2-F4", "G2-G3", "G2-G4", "H2-H3", "H2-H4",
-        "B1-A3", "B1-C3", "G1-F3", "G1-H3",
+        "A2-A3", "A2-A4", "B2-B3", "B2-B4", "C2-C3", "C2-C4", "D2-D3", "D2-D4", "E2-E3", "E2-E4",
+        "F2-F3", "F2-F4", "G2-G3", "G2-G4", "H2-H3", "H2-H4", "B1-A3", "B1-C3", "G1-F3", "G1-H3",
     });
     ASSERT_EQ(attendus.size(), 20u);
     EXPECT_EQ(coupsDuCamp(positionDepart(), blancs), attendus);
@@ -380,9 +405,8 @@ TEST(PositionDepart, vingtCoupsPourLesBlancs)
 TEST(PositionDepart, vingtCoupsPourLesNoirs)
 {
     const auto attendus = coupsNommes({
-        "A7-A6", "A7-A5", "B7-B6", "B7-B5", "C7-C6", "C7-C5", "D7-D6", "D7-D5",
-        "E7-E6", "E7-E5", "F7-F6", "F7-F5", "G7-G6", "G7-G5", "H7-H6", "H7-H5",
-        "B8-A6", "B8-C6", "G8-F6", "G8-H6",
+        "A7-A6", "A7-A5", "B7-B6", "B7-B5", "C7-C6", "C7-C5", "D7-D6", "D7-D5", "E7-E6", "E7-E5",
+        "F7-F6", "F7-F5", "G7-G6", "G7-G5", "H7-H6", "H7-H5", "B8-A6", "B8-C6", "G8-F6", "G8-H6",
     });
     EXPECT_EQ(coupsDuCamp(positionDepart(), noirs), attendus);
 }
@@ -449,8 +473,7 @@ TEST(Lignes, tourEtFou)
 TEST(Sauts, cavalierEtRoi)
 {
     // Cavalier enfermé par ses propres pions : il saute par-dessus.
-    const Plateau enferme = position({"BC D4", "BP C3", "BP D3", "BP E3", "BP C4", "BP E4",
-                                      "BP C5", "BP D5", "BP E5"});
+    const Plateau enferme = position({"BC D4", "BP C3", "BP D3", "BP E3", "BP C4", "BP E4", "BP C5", "BP D5", "BP E5"});
     verifie({
         {"saut par-dessus", enferme, cavalier, "D4", "E6", permis},
         {"saut par-dessus", enferme, cavalier, "D4", "B3", permis},
@@ -562,12 +585,12 @@ TEST(Pion, aucunCoupSurLaDerniereLigne)
 TEST(Dame, fouPuisTour)
 {
     const Plateau p = position({"BD D4"});
-    EXPECT_EQ(deplacementFou(3, 4, 6, 1, p.cases), permis);     // G7 par le fou
+    EXPECT_EQ(deplacementFou(3, 4, 6, 1, p.cases), permis); // G7 par le fou
     EXPECT_EQ(regleDame(3, 4, 6, 1, p.cases), permis);
-    EXPECT_EQ(deplacementFou(3, 4, 3, 0, p.cases), refuse);     // D8 : le fou refuse,
-    EXPECT_EQ(deplacementTour(3, 4, 3, 0, p.cases), permis);    // la tour accepte
+    EXPECT_EQ(deplacementFou(3, 4, 3, 0, p.cases), refuse);  // D8 : le fou refuse,
+    EXPECT_EQ(deplacementTour(3, 4, 3, 0, p.cases), permis); // la tour accepte
     EXPECT_EQ(regleDame(3, 4, 3, 0, p.cases), permis);
-    EXPECT_EQ(regleDame(3, 4, 4, 6, p.cases), refuse);          // E2 : ni l'un ni l'autre
+    EXPECT_EQ(regleDame(3, 4, 4, 6, p.cases), refuse); // E2 : ni l'un ni l'autre
 }
 
 // ---------------------------------------------------------------------------
@@ -612,12 +635,12 @@ TEST(Proprietes, chaqueRegleSuitLeGenerateurDeCoups)
                     const auto attendues = arriveesAttendues(r.piece, p, {colonne, ligne});
                     permisVus += static_cast<int>(obtenues.size());
                     ASSERT_EQ(liste(obtenues), liste(attendues))
-                        << r.nom << " " << p.cases[colonne][ligne][0] << " en " << nomDe({colonne, ligne})
-                        << " (essai " << essai << ")";
+                        << r.nom << " " << p.cases[colonne][ligne][0] << " en " << nomDe({colonne, ligne}) << " (essai "
+                        << essai << ")";
                 }
             }
     }
-    EXPECT_GT(permisVus, 10000);   // les plateaux tirés laissent bien des coups possibles
+    EXPECT_GT(permisVus, 10000); // les plateaux tirés laissent bien des coups possibles
 }
 
 TEST(Proprietes, dameEgaleUnionDuFouEtDeLaTour)
@@ -721,16 +744,17 @@ TEST(Proprietes, seulsLesCaracteresPrevusSontLus)
                     bool lu[nombreCases][nombreCases][2] = {};
                     lu[depart.colonne][depart.ligne][0] = true;
                     for (Case c : cheminLu(r.piece, depart, arrivee))
-                        lu[c.colonne][c.ligne][1] = true;   // entre les deux : la pièce seule
+                        lu[c.colonne][c.ligne][1] = true; // entre les deux : la pièce seule
                     bool *arriveeLue = lu[colonne][ligne];
                     if (r.piece == cavalier || r.piece == roi)
-                        arriveeLue[0] = true;                  // case à soi ?  NOLINT(bugprone-branch-clone) : même case lue que la prise du pion, autre raison
+                        arriveeLue[0] = true; // case à soi ?  NOLINT(bugprone-branch-clone) : même case lue que la
+                                              // prise du pion, autre raison
                     else if (r.piece == pion && colonne == depart.colonne)
-                        arriveeLue[1] = true;                  // case libre ?
+                        arriveeLue[1] = true; // case libre ?
                     else if (r.piece == pion)
-                        arriveeLue[0] = true;                  // case adverse ?
+                        arriveeLue[0] = true; // case adverse ?
                     else
-                        arriveeLue[0] = arriveeLue[1] = true;  // tour, fou, dame : les deux
+                        arriveeLue[0] = arriveeLue[1] = true; // tour, fou, dame : les deux
 
                     const int reponse = demande(r.regle, p, depart, arrivee);
                     for (int variante = 0; variante < 4; variante++)

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int budgetEvenements = 6000;     // événements livrés, toutes parties comprises
-constexpr int periodeMesure = 200;         // événements entre deux relevés de VmRSS
-constexpr int echauffement = 1000;         // événements avant le relevé de référence
-constexpr long margeMemoireKo = 1024;      // croissance tolérée entre ce relevé et le dernier
+constexpr int budgetEvenements = 6000; // événements livrés, toutes parties comprises
+constexpr int periodeMesure = 200;     // événements entre deux relevés de VmRSS
+constexpr int echauffement = 1000;     // événements avant le relevé de référence
+constexpr long margeMemoireKo = 1024;  // croissance tolérée entre ce relevé et le dernier
 constexpr int imagesDuJeu = 15;
 constexpr int policesDuJeu = 2;
 
@@ -29,25 +29,25 @@ using Plateau = std::vector<char>;
 struct Journal
 {
     std::mt19937 hasard{20240611};
-    std::deque<SDL_Event> enAttente;        // suite déjà tirée (un coup tenté et son bruit)
-    int livres = 0;                         // événements livrés, toutes parties
-    bool echapEnvoye = false;               // la partie en cours a reçu Échap
-    bool evenementLivre = false;            // un événement de la partie en cours attend sa vérification
+    std::deque<SDL_Event> enAttente; // suite déjà tirée (un coup tenté et son bruit)
+    int livres = 0;                  // événements livrés, toutes parties
+    bool echapEnvoye = false;        // la partie en cours a reçu Échap
+    bool evenementLivre = false;     // un événement de la partie en cours attend sa vérification
     SDL_Event dernier{};
     Plateau plateauAvant;
-    int coupsPartie = 0;                    // coups joués dans la partie en cours : le trait s'en déduit
+    int coupsPartie = 0; // coups joués dans la partie en cours : le trait s'en déduit
     int coups = 0;
     int prises = 0;
     int roisPris = 0;
     int parties = 0;
     int coupsTentes = 0;
     int typesLivres[SDL_NUMEVENTS] = {};
-    std::set<const void *> surfaces;        // créées par le jeu, pas encore libérées
+    std::set<const void *> surfaces; // créées par le jeu, pas encore libérées
     std::set<const void *> polices;
     int liberationsInconnues = 0;
     int anomalies = 0;
     std::vector<std::string> premieresAnomalies;
-    std::vector<std::pair<int, long>> memoire;  // (événements livrés, VmRSS en ko)
+    std::vector<std::pair<int, long>> memoire; // (événements livrés, VmRSS en ko)
 };
 
 Journal journal;
@@ -238,8 +238,8 @@ SDL_Event evenementAuHasard()
     }
     else
     {
-        const Uint8 autres[] = {SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE, SDL_VIDEORESIZE, SDL_JOYAXISMOTION,
-                                SDL_JOYBUTTONDOWN, SDL_JOYHATMOTION, SDL_SYSWMEVENT, SDL_USEREVENT};
+        const Uint8 autres[] = {SDL_ACTIVEEVENT,   SDL_VIDEOEXPOSE,  SDL_VIDEORESIZE, SDL_JOYAXISMOTION,
+                                SDL_JOYBUTTONDOWN, SDL_JOYHATMOTION, SDL_SYSWMEVENT,  SDL_USEREVENT};
         e.type = autres[tire(0, static_cast<int>(sizeof autres) - 1)];
         switch (e.type)
         {
@@ -251,8 +251,7 @@ SDL_Event evenementAuHasard()
             e.resize.w = tire(0, 4000);
             e.resize.h = tire(0, 4000);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return e;
@@ -387,7 +386,9 @@ int __wrap_SDL_WaitEvent(SDL_Event *evenement)
 }
 
 // Les attentes ne sont pas faites : l'écran de fin ne coûte rien.
-void __wrap_SDL_Delay(Uint32) {}
+void __wrap_SDL_Delay(Uint32)
+{
+}
 
 SDL_Surface *__wrap_SDL_LoadBMP_RW(SDL_RWops *flux, int libereFlux)
 {
@@ -451,9 +452,9 @@ TEST(Robustesse, evenementsAuHasard)
         journal.polices.clear();
     }
     std::ostringstream bilan;
-    bilan << journal.livres << " événements, " << journal.parties << " parties, " << journal.roisPris
-          << " rois pris, " << journal.coupsTentes << " coups tentés, " << journal.coups << " coups joués, "
-          << journal.prises << " prises";
+    bilan << journal.livres << " événements, " << journal.parties << " parties, " << journal.roisPris << " rois pris, "
+          << journal.coupsTentes << " coups tentés, " << journal.coups << " coups joués, " << journal.prises
+          << " prises";
     std::printf("%s\n", bilan.str().c_str());
 
     for (const std::string &texte : journal.premieresAnomalies)
@@ -465,8 +466,8 @@ TEST(Robustesse, evenementsAuHasard)
     EXPECT_GE(journal.coups, 100) << bilan.str();
     EXPECT_GE(journal.prises, 10) << bilan.str();
     EXPECT_GE(journal.roisPris, 1) << bilan.str();
-    for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_KEYDOWN, SDL_KEYUP,
-                       SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE})
+    for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_KEYDOWN, SDL_KEYUP, SDL_ACTIVEEVENT,
+                       SDL_VIDEOEXPOSE})
         EXPECT_GT(journal.typesLivres[type], 0) << "type " << int(type);
 
     // Mémoire : le relevé d'après l'échauffement contre le dernier.
@@ -481,8 +482,8 @@ TEST(Robustesse, evenementsAuHasard)
     std::printf("\n");
     ASSERT_GT(reference, 0) << "VmRSS illisible";
     std::printf("VmRSS : %ld ko après l'échauffement, %ld ko à la fin\n", reference, derniere);
-    EXPECT_LE(derniere - reference, margeMemoireKo) << "la mémoire grandit : " << reference << " ko -> " << derniere
-                                                     << " ko";
+    EXPECT_LE(derniere - reference, margeMemoireKo)
+        << "la mémoire grandit : " << reference << " ko -> " << derniere << " ko";
 }
 
 } // namespace

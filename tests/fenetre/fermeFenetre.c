@@ -8,19 +8,22 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         fprintf(stderr, "usage : %s IDENTIFIANT_FENETRE\n", argv[0]);
         return 2;
     }
     char *fin = NULL;
     unsigned long fenetre = strtoul(argv[1], &fin, 0);
-    if (fin == argv[1] || *fin != '\0' || fenetre == 0) {
+    if (fin == argv[1] || *fin != '\0' || fenetre == 0)
+    {
         fprintf(stderr, "%s : identifiant de fenêtre invalide : %s\n", argv[0], argv[1]);
         return 2;
     }
 
     Display *affichage = XOpenDisplay(NULL);
-    if (affichage == NULL) {
+    if (affichage == NULL)
+    {
         fprintf(stderr, "%s : impossible d'ouvrir l'affichage\n", argv[0]);
         return 1;
     }
@@ -37,7 +40,8 @@ int main(int argc, char *argv[])
     Status envoye = XSendEvent(affichage, (Window)fenetre, False, NoEventMask, &message);
     XSync(affichage, False);
     XCloseDisplay(affichage);
-    if (!envoye) {
+    if (!envoye)
+    {
         fprintf(stderr, "%s : envoi refusé pour la fenêtre %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -16,7 +16,7 @@ namespace {
 
 struct Compte
 {
-    std::set<const void *> vivantes;    // images et polices acquises, pas encore rendues
+    std::set<const void *> vivantes; // images et polices acquises, pas encore rendues
     int acquises = 0;
     int demarragesSdl = 0, arretsSdl = 0;
     int demarragesTtf = 0, arretsTtf = 0;
@@ -24,7 +24,7 @@ struct Compte
 
 Compte &compte()
 {
-    static Compte *c = new Compte;      // jamais détruit : sert jusqu'au dernier appel
+    static Compte *c = new Compte; // jamais détruit : sert jusqu'au dernier appel
     return *c;
 }
 
