@@ -193,6 +193,8 @@ if [ "$teste" = --teste ]; then
   dansRacine "$tester" >"$dossierTest/tester.log" 2>&1
   statut=$?
   tail -n 40 "$dossierTest/tester.log"
+  echo "Bilans de ctest dans la racine :"
+  grep -E 'tests passed|\(Skipped\)|\*\*\*Failed|\(Failed\)' "$dossierTest/tester.log"
   verifie "machine nue : la seconde commande du README réussit" 0 "$statut"
   echo "Temps : seconde commande du README sur une machine nue $((SECONDS - debut)) s"
 fi
