@@ -51,37 +51,41 @@ nettoieRacine() {
 }
 trap 'nettoieRacine; arreteTout' EXIT
 
-# --- 1. Racine nue ---
+# --- 1 et 2. Racine nue, le commit testé cloné dedans ---
 
 archive="$construction/machineNeuve/bookworm-minbase.tar"
-mkdir -p "$construction/machineNeuve"
-racine=$(mktemp -d "$construction/machineNeuve/racine.XXXXXX")
-if [ ! -s "$archive" ]; then
-  # L'archive qu'apt utilise déjà ici pour bookworm main.
-  miroir=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 2>/dev/null |
-    awk '$2 == "bookworm" && $3 == "main" { print $1; exit }')
-  miroir=${miroir:-http://deb.debian.org/debian/}
-  echo "debootstrap depuis $miroir"
-  debut=$SECONDS
-  debootstrap --variant=minbase bookworm "$racine" "$miroir" >"$dossierTest/debootstrap.log" 2>&1 ||
-    { tail -n 20 "$dossierTest/debootstrap.log" >&2; echo "ÉCHEC : debootstrap" >&2; exit 1; }
-  echo "racine nue en $((SECONDS - debut)) s"
-  tar -C "$racine" -cf "$archive.partiel" . && mv "$archive.partiel" "$archive"
-else
-  tar -C "$racine" -xf "$archive" || { echo "ÉCHEC : archive $archive illisible" >&2; exit 1; }
-fi
-touch "$racine$marque"
-cp /etc/resolv.conf "$racine/etc/resolv.conf" 2>/dev/null
-
-# --- 2. Le commit testé ---
-
 commit=$(git -C "$sources" rev-parse HEAD)
-git clone --quiet --no-hardlinks "$sources" "$racine/root/echecs" &&
-  git -C "$racine/root/echecs" checkout --quiet --detach "$commit" ||
-  { echo "ÉCHEC : clone de $commit" >&2; exit 1; }
-verifie "commit cloné dans la racine" "$commit" "$(git -C "$racine/root/echecs" rev-parse HEAD)"
 
-mount -t proc proc "$racine/proc" || { echo "ÉCHEC : montage de /proc" >&2; exit 1; }
+# Une racine nue dans « racine » (debootstrap la première fois, l'archive ensuite), marquée comme
+# nôtre, avec le commit testé dans /root/echecs et /proc monté.
+nouvelleRacine() {
+  local miroir debut
+  mkdir -p "$construction/machineNeuve"
+  racine=$(mktemp -d "$construction/machineNeuve/racine.XXXXXX")
+  if [ ! -s "$archive" ]; then
+    # L'archive qu'apt utilise déjà ici pour bookworm main.
+    miroir=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 2>/dev/null |
+      awk '$2 == "bookworm" && $3 == "main" { print $1; exit }')
+    miroir=${miroir:-http://deb.debian.org/debian/}
+    echo "debootstrap depuis $miroir"
+    debut=$SECONDS
+    debootstrap --variant=minbase bookworm "$racine" "$miroir" >"$dossierTest/debootstrap.log" 2>&1 ||
+      { tail -n 20 "$dossierTest/debootstrap.log" >&2; echo "ÉCHEC : debootstrap" >&2; exit 1; }
+    echo "racine nue en $((SECONDS - debut)) s"
+    tar -C "$racine" -cf "$archive.partiel" . && mv "$archive.partiel" "$archive"
+  else
+    tar -C "$racine" -xf "$archive" || { echo "ÉCHEC : archive $archive illisible" >&2; exit 1; }
+  fi
+  touch "$racine$marque"
+  cp /etc/resolv.conf "$racine/etc/resolv.conf" 2>/dev/null
+  git clone --quiet --no-hardlinks "$sources" "$racine/root/echecs" &&
+    git -C "$racine/root/echecs" checkout --quiet --detach "$commit" ||
+    { echo "ÉCHEC : clone de $commit" >&2; exit 1; }
+  mount -t proc proc "$racine/proc" || { echo "ÉCHEC : montage de /proc" >&2; exit 1; }
+}
+
+nouvelleRacine
+verifie "commit cloné dans la racine" "$commit" "$(git -C "$racine/root/echecs" rev-parse HEAD)"
 demarreXvfb || exit 1
 # Le serveur X d'ici, vu de la racine par sa socket.
 mkdir -p "$racine/tmp/.X11-unix"
@@ -182,13 +186,7 @@ echo "Temps : machine nue → échiquier dessiné ${premier} s ; seconde fois �
 
 if [ "$teste" = --teste ]; then
   nettoieRacine
-  racine=$(mktemp -d "$construction/machineNeuve/racine.XXXXXX")
-  tar -C "$racine" -xf "$archive"
-  touch "$racine$marque"
-  cp /etc/resolv.conf "$racine/etc/resolv.conf" 2>/dev/null
-  git clone --quiet --no-hardlinks "$sources" "$racine/root/echecs" &&
-    git -C "$racine/root/echecs" checkout --quiet --detach "$commit"
-  mount -t proc proc "$racine/proc"
+  nouvelleRacine
   debut=$SECONDS
   dansRacine "$tester" >"$dossierTest/tester.log" 2>&1
   statut=$?
