@@ -8,6 +8,7 @@
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 construction=${ECHECS_CONSTRUCTION:-$racine/build}
+source "$racine/scripts/paquets.sh"
 
 paquets=(g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-ttf2.0-dev libsdl-image1.2-dev
@@ -24,18 +25,6 @@ fi
 modules=(sdl SDL_ttf SDL_image)
 dossiersPolice=(/usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2)
 fichierPolice=LiberationSansNarrow-Regular.ttf
-
-installeAvecApt() {
-  local manquants=() p sudo=""
-  for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
-  done
-  [ ${#manquants[@]} -gt 0 ] || return 0
-  echo "Installation : ${manquants[*]}"
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" </dev/null
-}
 
 # Sans apt : on vérifie seulement ; ce qui manque est dit en une ligne, en français.
 verifieSansApt() {
@@ -59,7 +48,7 @@ verifieSansApt() {
 }
 
 if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then
-  installeAvecApt
+  installePaquets "${paquets[@]}"
 else
   verifieSansApt "$@"
 fi
