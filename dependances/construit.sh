@@ -34,10 +34,10 @@ verifieSources() {
   [ "$absents" -eq 0 ] || exit 3
 }
 
-# Le cache change avec le manifeste, ce script, la recette et ses correctifs.
+# Le cache change avec le manifeste, la recette et ses correctifs : ce qui fait la pile.
 cleCache() {
   {
-    cat "$manifeste" "$0" "$recette"
+    cat "$manifeste" "$recette"
     if [ -d "$ici/correctifs/$cible" ]; then
       find "$ici/correctifs/$cible" -type f | LC_ALL=C sort | xargs cat
     fi
@@ -67,14 +67,19 @@ if [ ! -f "$dossier/fini" ]; then
   travail=$dossier/travail
   mkdir -p "$travail" "$prefixe"
   debut=$SECONDS
-  # shellcheck source=/dev/null
-  source "$recette"
-  construitPile >"$dossier/journal.txt" 2>&1 || {
+  # La recette dans un bash à part : « set -e » y vaut, ce qu'un appel suivi de || empêcherait ici.
+  export racine sources manifeste prefixe travail
+  export -f deballe
+  nice bash -euxo pipefail -c 'source "$1"; construitPile' construit "$recette" >"$dossier/journal.txt" 2>&1 || {
     echo "construit.sh : échec de la construction ($cible) ; fin du journal $dossier/journal.txt :" >&2
     tail -n 30 "$dossier/journal.txt" >&2
     exit 1
   }
   rm -rf "$travail"
+  # Les piles d'un manifeste ou d'une recette d'avant ne serviront plus.
+  for ancien in "$cache/$cible"-*; do
+    [ "$ancien" = "$dossier" ] || rm -rf "$ancien"
+  done
   echo "$((SECONDS - debut))" >"$dossier/duree"
   touch "$dossier/fini"
   echo "Dépendances ($cible) construites en $((SECONDS - debut)) s" >&2

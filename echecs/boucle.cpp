@@ -24,6 +24,15 @@ void prendMouvementsEnAttente(SDL_Event &evenement)
 
 } // namespace
 
+void demandePremiereImage()
+{
+    // Certains systèmes (Windows, le navigateur) perdent l'exposition de la fenêtre à sa création :
+    // sans elle, la première image attendrait un geste de l'utilisateur.
+    SDL_Event exposition{};
+    exposition.type = SDL_VIDEOEXPOSE;
+    SDL_PushEvent(&exposition);
+}
+
 void traiteEvenement(EtatJeu &etat)
 {
     switch (etat.evenement.type)

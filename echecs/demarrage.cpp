@@ -38,7 +38,10 @@ constexpr ImageJeu imagesPieces[] = {
 // Une ligne claire sur stderr : ce qui a échoué et pourquoi.
 void signale(const char *quoi, const char *pourquoi)
 {
-    std::fprintf(stderr, "echecs : %s : %s\n", quoi, pourquoi);
+    char ligne[512];
+    std::snprintf(ligne, sizeof ligne, "echecs : %s : %s", quoi, pourquoi);
+    std::fprintf(stderr, "%s\n", ligne);
+    montreErreurDemarrage(ligne);
 }
 
 // Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair.

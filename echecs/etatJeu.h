@@ -59,12 +59,15 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // Démarrage et arrêt
 void initialiseEtat(EtatJeu &etat);
 bool demarre(EtatJeu &etat); // faux : message sur stderr, tout est déjà libéré
+// Le joueur voit aussi la ligne d'un démarrage manqué quand aucune console ne la montre.
+void montreErreurDemarrage(const char *ligne);
 bool ouvreFenetre(EtatJeu &etat);
 bool chargeImages(EtatJeu &etat);
 bool ouvrePolices(EtatJeu &etat);
 void libere(EtatJeu &etat);
 
 // Boucle
+void demandePremiereImage();          // la première image sans attendre de geste
 void traiteEvenement(EtatJeu &etat);  // aiguillage d'un événement reçu
 bool boucleEvenements(EtatJeu &etat); // faux : l'attente a échoué
 bool partieTerminee(const EtatJeu &etat);

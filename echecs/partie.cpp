@@ -9,6 +9,7 @@ extern "C" int SDL_main(int, char *[])
     if (!demarre(etat))
         return 1;
 
+    demandePremiereImage();
     const bool sansErreur = boucleEvenements(etat);
     if (sansErreur && partieTerminee(etat))
         ecranFinDePartie(etat);

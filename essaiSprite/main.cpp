@@ -213,6 +213,12 @@ extern "C" int SDL_main(int, char *[])
 
     SDL_EnableKeyRepeat(delaiRepetition, intervalleRepetition);
 
+    // Certains systèmes (Windows) perdent l'exposition de l'écran à sa création :
+    // la première image n'attend pas de touche.
+    SDL_Event exposition{};
+    exposition.type = SDL_VIDEOEXPOSE;
+    SDL_PushEvent(&exposition);
+
     SDL_Event evenement{};
     int continuer = 1;
     int code = 0;

@@ -20,7 +20,8 @@ struct Journal
     bool attenteEchoue = false;   // après le script : SDL_WaitEvent échoue
     std::vector<Uint32> attentes; // SDL_Delay, en ms
     int imagesPresentees = 0;
-    int imagesAvantPremierEvenement = -1;
+    int imagesAvantPremierGeste = -1; // images présentées avant le premier événement du script
+    int expositions = 0;              // expositions que le jeu s'est demandées, livrées avant le script
     size_t evenementsAuDernierAffichage = 0;
     std::vector<std::string> textes; // textes rendus, dans l'ordre
     std::set<const void *> vivantes; // surfaces et polices créées par le jeu, pas encore libérées
@@ -62,8 +63,14 @@ SDL_Surface *__real_TTF_RenderText_Blended(TTF_Font *, const char *, SDL_Color);
 
 int __wrap_SDL_WaitEvent(SDL_Event *evenement)
 {
-    if (journal.imagesAvantPremierEvenement < 0)
-        journal.imagesAvantPremierEvenement = journal.imagesPresentees;
+    // Ce que le jeu a mis lui-même dans la vraie file passe avant les gestes.
+    if (SDL_PeepEvents(evenement, 1, SDL_GETEVENT, SDL_VIDEOEXPOSEMASK) == 1)
+    {
+        journal.expositions++;
+        return 1;
+    }
+    if (journal.imagesAvantPremierGeste < 0)
+        journal.imagesAvantPremierGeste = journal.imagesPresentees;
     if (journal.prochain >= journal.script.size())
     {
         if (journal.attenteEchoue)
@@ -173,6 +180,9 @@ int joue(const std::vector<SDL_Event> &script, bool attenteEchoue = false)
     return SDL_main(1, arguments);
 }
 
+// L'image de l'exposition demandée avant la boucle, en tête de toute partie démarrée.
+constexpr int premiereImage = 1;
+
 void verifieToutLibere()
 {
     EXPECT_TRUE(journal.vivantes.empty()) << journal.vivantes.size() << " encore vivantes";
@@ -188,10 +198,12 @@ void verifiePauses(size_t attentesDeBoucle)
         EXPECT_EQ(journal.attentes[i], 20u) << "pause " << i;
 }
 
-TEST(Partie, aucuneImageAvantLePremierEvenement)
+// La première image vient d'une exposition que le jeu se demande : aucun geste n'est attendu.
+TEST(Partie, premiereImageSansGeste)
 {
     EXPECT_EQ(joue({}), 0);
-    EXPECT_EQ(journal.imagesAvantPremierEvenement, 0);
+    EXPECT_EQ(journal.expositions, 1);
+    EXPECT_EQ(journal.imagesAvantPremierGeste, 1);
 }
 
 // Fin par Échap ou par demande de fermeture : une dernière image, pas d'écran de fin.
@@ -206,8 +218,8 @@ TEST(Partie, finSansEcranDeFin)
     {
         EXPECT_EQ(joue(script), 0);
         EXPECT_EQ(journal.prochain, script.size());
-        EXPECT_EQ(journal.imagesPresentees, static_cast<int>(script.size()));
-        EXPECT_EQ(journal.attentes, std::vector<Uint32>(script.size(), 20));
+        EXPECT_EQ(journal.imagesPresentees, premiereImage + static_cast<int>(script.size()));
+        EXPECT_EQ(journal.attentes, std::vector<Uint32>(premiereImage + script.size(), 20));
         verifieToutLibere();
         // Quinze images, deux polices, et chaque texte rendu.
         EXPECT_EQ(journal.acquisitions, 15 + 2 + static_cast<int>(journal.textes.size()));
@@ -244,12 +256,13 @@ TEST(Partie, roiPrisAfficheLeGagnantPuisTermine)
 
         EXPECT_EQ(joue(script), 0);
         EXPECT_EQ(journal.prochain, evenementsDeLaPartie);
-        verifiePauses(evenementsDeLaPartie);
+        const size_t passages = premiereImage + evenementsDeLaPartie;
+        verifiePauses(passages);
         // Après la dernière image de la partie : 1 s, « Fin de la partie », 1 s, le gagnant, 2 s.
-        const std::vector<Uint32> fin(journal.attentes.begin() + static_cast<std::ptrdiff_t>(evenementsDeLaPartie),
+        const std::vector<Uint32> fin(journal.attentes.begin() + static_cast<std::ptrdiff_t>(passages),
                                       journal.attentes.end());
         EXPECT_EQ(fin, (std::vector<Uint32>{1000, 1000, 2000}));
-        EXPECT_EQ(journal.imagesPresentees, static_cast<int>(evenementsDeLaPartie) + 2);
+        EXPECT_EQ(journal.imagesPresentees, static_cast<int>(passages) + 2);
         ASSERT_GE(journal.textes.size(), 2u);
         EXPECT_EQ(journal.textes[journal.textes.size() - 2], "Fin de la partie");
         EXPECT_EQ(journal.textes.back(), partie.gagnant);
@@ -263,7 +276,7 @@ TEST(Partie, attenteEchoueeArretePartieProprement)
     EXPECT_NE(joue({evenementDeType(SDL_MOUSEMOTION)}, true), 0);
     const std::string erreurs = testing::internal::GetCapturedStderr();
     EXPECT_NE(erreurs.find("attente interrompue"), std::string::npos) << erreurs;
-    EXPECT_EQ(journal.imagesPresentees, 1);
+    EXPECT_EQ(journal.imagesPresentees, premiereImage + 1);
     verifieToutLibere();
 }
 
