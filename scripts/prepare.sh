@@ -17,8 +17,11 @@ tests=""
 if [ "${1:-}" = "--tests" ]; then
   shift
   tests=oui
+  # Tout programme qu'appellent les tests et qui manque à une Debian nue (minbase) : git et debootstrap
+  # pour la machine neuve, man pour les pages de manuel, file, xmessage, xdpyinfo...
   paquets+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev valgrind
-    desktop-file-utils dpkg-dev file clang-tidy clang-format fonts-dejavu-core lintian appstream debootstrap)
+    desktop-file-utils dpkg-dev file clang-tidy clang-format fonts-dejavu-core lintian appstream debootstrap
+    git man-db)
 fi
 
 # Les modules pkg-config et la police que cherche CMakeLists.txt.

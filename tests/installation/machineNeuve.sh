@@ -2,31 +2,56 @@
 # Machine neuve : d'une Debian 12 nue à l'échiquier, par la première commande du README.
 #  1. une racine « debootstrap --variant=minbase bookworm », depuis l'archive Debian d'apt
 #     (la racine nue est gardée en archive tar dans le dossier de construction) ;
-#  2. le commit testé, cloné dans cette racine ;
+#  2. le commit testé, cloné dans cette racine ; hors d'un dépôt git (archive d'une forge, sans .git),
+#     l'arbre donné, copié sans ses dossiers build* ;
 #  3. sans apt-get, prepare.sh n'installe rien et dit en une ligne ce qu'il faut ;
 #  4. la première commande du README, lue dans le README, avec DISPLAY vers un Xvfb lancé ici :
 #     fenêtre de 1024 x 768, échiquier dessiné après un mouvement du pointeur, Échap, statut 0 ;
 #  5. une seconde fois, rien à installer : la fenêtre vient vite (temps donné, jamais exigé) ;
 #  6. tout installé mais sans apt-get, prepare.sh configure et construit quand même.
-# Usage : machineNeuve.sh <dossier de construction> [--teste]
-#   --teste : passe aussi la seconde commande du README dans la racine et donne son temps.
-# Il faut être root, avec debootstrap. Dans une racine faite ici, le test ne se relance pas (77).
+# Usage : machineNeuve.sh <dossier de construction> [--teste] [--archive]
+#   --teste   : passe aussi la seconde commande du README dans la racine et donne son temps ;
+#   --archive : tout cela depuis « git archive HEAD » déballé, sans .git, comme l'archive d'une forge.
+# Il faut être root, avec debootstrap ; sinon le test est sauté (77), comme dans une racine faite ici.
 set -u
 
 construction=$(cd "${1:?dossier de construction attendu}" && pwd)
 sources=$(cd "$(dirname "$0")/../.." && pwd)
-teste=${2:-}
+teste=""
+parArchive=""
+for option in "${@:2}"; do
+  case $option in
+    --teste) teste=--teste ;;
+    --archive) parArchive=oui ;;
+    *) echo "usage : $0 <dossier de construction> [--teste] [--archive]" >&2; exit 2 ;;
+  esac
+done
 marque=/etc/echecs-machine-neuve
 
 if [ -e "$marque" ]; then
-  echo "Déjà dans une machine neuve de ce test : pas de racine dans la racine."
+  echo "Déjà dans une machine neuve de ce test, pas de racine dans la racine : test sauté."
   exit 77
 fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "Il faut être root (debootstrap, chroot) : test sauté."
   exit 77
 fi
-command -v debootstrap >/dev/null || { echo "ÉCHEC : debootstrap manque (paquet debootstrap)" >&2; exit 1; }
+if ! command -v debootstrap >/dev/null; then
+  echo "debootstrap manque (paquet debootstrap, installé par prepare.sh --tests) : test sauté."
+  exit 77
+fi
+
+if [ -n "$parArchive" ]; then
+  # Le commit sans son dépôt : le test repasse depuis cette copie, qui n'a pas de .git.
+  mkdir -p "$construction/machineNeuve"
+  copie=$(mktemp -d "$construction/machineNeuve/archive.XXXXXX")
+  git -C "$sources" archive HEAD | tar -x -C "$copie" && [ "${PIPESTATUS[0]}" = 0 ] ||
+    { rm -rf "$copie"; echo "ÉCHEC : git archive HEAD" >&2; exit 1; }
+  bash "$copie/tests/installation/machineNeuve.sh" "$construction" $teste
+  statut=$?
+  rm -rf "$copie"
+  exit "$statut"
+fi
 
 repertoireConstruction=$construction
 source "$sources/tests/fenetre/commun.sh"
@@ -51,13 +76,22 @@ nettoieRacine() {
 }
 trap 'nettoieRacine; arreteTout' EXIT
 
-# --- 1 et 2. Racine nue, le commit testé cloné dedans ---
+# --- 1 et 2. Racine nue, le commit testé cloné dedans, ou l'arbre copié ---
 
 archive="$construction/machineNeuve/bookworm-minbase.tar"
-commit=$(git -C "$sources" rev-parse HEAD)
+commit=""
+# L'arbre et sa copie, sans les dossiers de construction (le nôtre compris, s'il est dans l'arbre).
+exclus=('build*')
+case $construction/ in "$sources"/*) exclus+=("$(basename "$construction")") ;; esac
+if [ -e "$sources/.git" ] && command -v git >/dev/null; then
+  commit=$(git -C "$sources" rev-parse HEAD) || { echo "ÉCHEC : git rev-parse HEAD dans $sources" >&2; exit 1; }
+  echo "Dépôt git : le commit $commit est cloné dans la racine."
+else
+  echo "Pas de dépôt git : l'arbre $sources est copié dans la racine, sans ${exclus[*]}."
+fi
 
 # Une racine nue dans « racine » (debootstrap la première fois, l'archive ensuite), marquée comme
-# nôtre, avec le commit testé dans /root/echecs et /proc monté.
+# nôtre, avec le commit testé (ou l'arbre) dans /root/echecs et /proc monté.
 nouvelleRacine() {
   local miroir debut
   mkdir -p "$construction/machineNeuve"
@@ -78,14 +112,25 @@ nouvelleRacine() {
   fi
   touch "$racine$marque"
   cp /etc/resolv.conf "$racine/etc/resolv.conf" 2>/dev/null
-  git clone --quiet --no-hardlinks "$sources" "$racine/root/echecs" &&
-    git -C "$racine/root/echecs" checkout --quiet --detach "$commit" ||
-    { echo "ÉCHEC : clone de $commit" >&2; exit 1; }
+  if [ -n "$commit" ]; then
+    git clone --quiet --no-hardlinks "$sources" "$racine/root/echecs" &&
+      git -C "$racine/root/echecs" checkout --quiet --detach "$commit" ||
+      { echo "ÉCHEC : clone de $commit" >&2; exit 1; }
+  else
+    mkdir "$racine/root/echecs" &&
+      tar -C "$sources" --anchored "${exclus[@]/#/--exclude=./}" -cf - . | tar -C "$racine/root/echecs" -xf - &&
+      [ "${PIPESTATUS[0]}" = 0 ] || { echo "ÉCHEC : copie de $sources" >&2; exit 1; }
+  fi
   mount -t proc proc "$racine/proc" || { echo "ÉCHEC : montage de /proc" >&2; exit 1; }
 }
 
 nouvelleRacine
-verifie "commit cloné dans la racine" "$commit" "$(git -C "$racine/root/echecs" rev-parse HEAD)"
+if [ -n "$commit" ]; then
+  verifie "commit cloné dans la racine" "$commit" "$(git -C "$racine/root/echecs" rev-parse HEAD)"
+else
+  verifie "arbre copié dans la racine, sans dossier de construction" "" \
+    "$(diff -rq "${exclus[@]/#/-x}" "$sources" "$racine/root/echecs" 2>&1 | head -n 5)"
+fi
 demarreXvfb || exit 1
 # Le serveur X d'ici, vu de la racine par sa socket.
 mkdir -p "$racine/tmp/.X11-unix"
@@ -187,13 +232,21 @@ echo "Temps : machine nue → échiquier dessiné ${premier} s ; seconde fois �
 if [ "$teste" = --teste ]; then
   nettoieRacine
   nouvelleRacine
+  # Dans la racine, ce test-ci est sauté : ce qu'il lui faut doit venir de la seconde commande.
+  verifie "racine nue : ni git ni debootstrap" "" "$(dansRacine 'command -v git debootstrap')"
   debut=$SECONDS
   dansRacine "$tester" >"$dossierTest/tester.log" 2>&1
   statut=$?
   tail -n 40 "$dossierTest/tester.log"
   echo "Bilans de ctest dans la racine :"
   grep -E 'tests passed|\(Skipped\)|\*\*\*Failed|\(Failed\)' "$dossierTest/tester.log"
+  # Un test sauté dit pourquoi en dernière ligne, que ctest ne montre pas : on la reprend de son journal.
+  sautes=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dossierTest/tester.log" | tr '\n' ' ')
+  awk -v sautes=" $sautes" '/^[0-9]+\/[0-9]+ Test: / { nom = $3 } /^Output:/ { sortie = 1; derniere = ""; getline; next }
+    /^<end of output>/ { if (index(sautes, " " nom " ")) print "  " nom " : " derniere; sortie = 0 }
+    sortie && NF { derniere = $0 }' "$racine/root/echecs/build/Testing/Temporary/LastTest.log" 2>/dev/null
   verifie "machine nue : la seconde commande du README réussit" 0 "$statut"
+  verifie "la seconde commande installe git et debootstrap" 2 "$(dansRacine 'command -v git debootstrap' | wc -l)"
   echo "Temps : seconde commande du README sur une machine nue $((SECONDS - debut)) s"
 fi
 
