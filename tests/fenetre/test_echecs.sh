@@ -26,15 +26,15 @@ largeurTexte() {
 
 echiquierAttendu "$dossierTest/attendu.png"
 
-# 1. Titre, image de départ après un mouvement de la souris, fin par Échap.
+# 1. Titre, image de départ avant tout geste, fin par Échap.
 lanceJeu
 verifie "fenêtre du jeu trouvée" oui "$([ -n "$fenetre" ] && echo oui || echo non)"
 verifie "titre" "Jeux d'échec - Orbu 1A" "$(titreFenetre "$fenetre")"
 # Présentation logicielle : ni OpenGL ni Mesa chargés.
 verifie "ni OpenGL ni Mesa chargés" 0 "$(grep -cE 'libGL|libLLVM|_dri\.so' "/proc/$pid/maps")"
-xdotool mousemove --window "$fenetre" 900 600
 attendEcranStable "$dossierTest/depart.png"
-verifie "échiquier de départ pixel pour pixel" 0 "$(ecartsEchiquier "$dossierTest/depart.png" "$dossierTest/attendu.png")"
+verifie "échiquier de départ pixel pour pixel, sans geste" 0 \
+  "$(ecartsEchiquier "$dossierTest/depart.png" "$dossierTest/attendu.png")"
 verifie "ligne d'aide dans la bande du haut" oui \
   "$([ "$(boiteSombre "$dossierTest/depart.png" 0 28)" != "" ] && echo oui || echo non)"
 touches "$fenetre" Escape

@@ -140,11 +140,12 @@ cd "$dossierLancement" || exit 1
 lanceEnFond "$programme" 2>"$dossierTest/erreurs.txt"
 pid=$pidLance
 fenetre=$(chercheFenetre --pid "$pid") || { verifie "fenêtre ouverte" oui non; bilan; exit 1; }
-xdotool windowfocus "$fenetre" 2>/dev/null
 
+# Avant tout geste : l'image de départ est déjà là.
 mesure "départ"
 verifie "titre de la fenêtre" "$titre" "$(titreFenetre "$fenetre")"
-verifie "centré au départ" "$xCentre $yCentre" "$x $y"
+verifie "centré au départ, sans geste" "$xCentre $yCentre" "$x $y"
+xdotool windowfocus "$fenetre" 2>/dev/null
 
 # --- Un pixel par appui, sur un seul axe --------------------------------------
 verifiePas Right 1 1 0 "une flèche droite"
