@@ -54,6 +54,10 @@ construitPile() {
   src=$(deballe libjpeg-turbo-)
   construitCmake "$src" -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF
   gardeLicences libjpeg-turbo "$src" LICENSE.md README.ijg
+  # zlib de Debian, statique : libpng.pc la demande, mais elle est déjà dans la DLL de libpng.
+  mkdir -p "$prefixe/lib/pkgconfig"
+  printf 'Name: zlib\nDescription: zlib de Debian, liée dans libpng\nVersion: %s\nCflags: -I/usr/%s/include\nLibs:\n' \
+    "$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev | cut -d+ -f1)" "$hote" >"$prefixe/lib/pkgconfig/zlib.pc"
   src=$(deballe libpng-)
   gardeLicences libpng "$src" LICENSE
   mkdir -p "$prefixe/share/licences/zlib"

@@ -36,12 +36,13 @@ constexpr ImageJeu imagesPieces[] = {
 };
 
 // Une ligne claire sur stderr : ce qui a échoué et pourquoi.
+// Gardée pour être montrée au joueur une fois la fenêtre fermée.
+char derniereErreur[512];
+
 void signale(const char *quoi, const char *pourquoi)
 {
-    char ligne[512];
-    std::snprintf(ligne, sizeof ligne, "echecs : %s : %s", quoi, pourquoi);
-    std::fprintf(stderr, "%s\n", ligne);
-    montreErreurDemarrage(ligne);
+    std::snprintf(derniereErreur, sizeof derniereErreur, "echecs : %s : %s", quoi, pourquoi);
+    std::fprintf(stderr, "%s\n", derniereErreur);
 }
 
 // Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair.
@@ -206,6 +207,11 @@ bool affichageVisible()
 }
 
 } // namespace
+
+const char *erreurDemarrage()
+{
+    return derniereErreur;
+}
 
 void initialiseEtat(EtatJeu &etat)
 {

@@ -7,7 +7,11 @@ extern "C" int SDL_main(int, char *[])
     initialiseEtat(etat);
     placePiecesDepart();
     if (!demarre(etat))
+    {
+        // La fenêtre est déjà fermée : seule la ligne reste devant le joueur.
+        montreErreurDemarrage(erreurDemarrage());
         return 1;
+    }
 
     demandePremiereImage();
     const bool sansErreur = boucleEvenements(etat);

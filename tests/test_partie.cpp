@@ -310,6 +310,8 @@ TEST(Partie, fichierManquantArreteLeDemarrage)
         EXPECT_NE(code, 0);
         EXPECT_NE(erreurs.find(manquant), std::string::npos) << erreurs;
         EXPECT_EQ(std::count(erreurs.begin(), erreurs.end(), '\n'), 1) << erreurs;
+        // La ligne montrée au joueur là où il n'a pas de console est la même.
+        EXPECT_EQ(erreurs, std::string(erreurDemarrage()) + "\n");
         EXPECT_EQ(journal.prochain, 0u);
         EXPECT_EQ(journal.imagesPresentees, 0);
         verifieToutLibere();
