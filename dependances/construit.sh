@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Construit une seule fois la pile des dépendances d'une cible (windows, web) depuis les archives du
 # manifeste, dans un cache hors du clone, et écrit son préfixe d'installation sur la dernière ligne.
-# Usage : construit.sh CIBLE
+# Usage : construit.sh CIBLE [--verifie]
+#   --verifie : vérifie seulement les archives, sans rien construire ;
 #   ECHECS_SOURCES : dossier des archives (par défaut ../shared/sources à côté du projet) ;
 #   XDG_CACHE_HOME : le cache est sous ${XDG_CACHE_HOME:-~/.cache}/echecs/.
 # La recette de la cible est dans dependances/CIBLE.sh : une fonction construitPile.
@@ -54,6 +55,7 @@ deballe() {
 }
 
 verifieSources
+[ "${2:-}" = --verifie ] && exit 0
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/echecs
 dossier=$cache/$cible-$(cleCache)
 prefixe=$dossier/prefixe

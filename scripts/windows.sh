@@ -11,10 +11,14 @@ racine=$(cd "$(dirname "$0")/.." && pwd)
 construction=${ECHECS_CONSTRUCTION_WINDOWS:-$racine/build-windows}
 source "$racine/scripts/paquets.sh"
 
+# Sans les archives des dépendances, rien à installer ni à construire.
+statut=0
+bash "$racine/dependances/construit.sh" windows --verifie || statut=$?
+[ "$statut" -eq 0 ] || exit "$statut"
+
 installePaquets cmake make pkg-config g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
   nasm nsis icoutils fonts-liberation >&2
 
-statut=0
 prefixe=$(bash "$racine/dependances/construit.sh" windows | tail -n 1) || statut=$?
 [ "$statut" -eq 0 ] || exit "$statut"
 
