@@ -1,0 +1,314 @@
+// Le jeu dans Chromium sans tête, piloté par puppeteer-core : première image, coups à la souris,
+// partie jusqu'au roi pris, Échap, clic droit, fichier de données absent.
+// Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb
+//   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
+//   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640).
+// Dernière ligne : « N passed, N failed ».
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [site, fichierLinux, fichierAttendu] = process.argv.slice(2);
+const largeur = 1024;
+const hauteur = 768;
+const tailleCase = 80;
+const decalage = 80; // bande du haut
+const delai = 30000; // ms, pour toute attente
+
+let reussis = 0;
+let rates = 0;
+function verifie(libelle, condition, detail) {
+  if (condition) {
+    reussis++;
+    console.log(`ok      ${libelle}`);
+  } else {
+    rates++;
+    console.log(`ÉCHEC   ${libelle}${detail ? ' : ' + detail : ''}`);
+  }
+}
+
+// Serveur de fichiers sur 127.0.0.1 ; « absents » répond 404 pour ces noms.
+function serveur(absents) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const srv = http.createServer((req, res) => {
+    const nom = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const fichier = path.join(site, path.normalize(nom));
+    if (absents.includes(nom) || !fichier.startsWith(site) || !fs.existsSync(fichier)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('absent');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream' });
+    fs.createReadStream(fichier).pipe(res);
+  });
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok(srv)));
+}
+
+async function navigateur() {
+  const profil = fs.mkdtempSync(path.join(os.tmpdir(), 'chromiumEchecs.'));
+  const nav = await puppeteer.launch({
+    executablePath: process.env.ECHECS_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profil,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--window-size=1200,1000'],
+    defaultViewport: { width: 1200, height: 1000 },
+  });
+  return { nav, profil };
+}
+
+// Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
+// datée depuis le début du chargement, sans aucun geste.
+async function ouvre(nav, adresse) {
+  const page = await nav.newPage();
+  const ailleurs = [];
+  page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
+  await page.evaluateOnNewDocument(() => {
+    // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
+    const guette = () => {
+      const toile = document.getElementById('canvas');
+      const ctx = toile && toile.getContext && window.Module && Module.ctx;
+      if (ctx) {
+        const p = ctx.getImageData(40, 700, 1, 1).data;
+        if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {
+          window.premiereImage = performance.now();
+          return;
+        }
+      }
+      requestAnimationFrame(guette);
+    };
+    requestAnimationFrame(guette);
+  });
+  await page.goto(adresse + 'index.html', { waitUntil: 'load' });
+  return { page, ailleurs };
+}
+
+// L'image de la toile en RVB brut.
+async function image(page) {
+  const b64 = await page.evaluate(() => {
+    const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
+    const rvb = new Uint8Array(1024 * 768 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4) {
+      rvb[j++] = d[i];
+      rvb[j++] = d[i + 1];
+      rvb[j++] = d[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rvb.length; i += 0x8000) s += String.fromCharCode.apply(null, rvb.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// Écarts entre deux images RVB sur un rectangle : pixels différents et plus grand écart d'un canal.
+function ecarts(a, la, b, lb, x0, y0, l, h, bx = x0, by = y0) {
+  let pixels = 0;
+  let max = 0;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < l; x++) {
+      const i = ((y0 + y) * la + x0 + x) * 3;
+      const j = ((by + y) * lb + bx + x) * 3;
+      let different = false;
+      for (let k = 0; k < 3; k++) {
+        const e = Math.abs(a[i + k] - b[j + k]);
+        if (e) different = true;
+        if (e > max) max = e;
+      }
+      if (different) pixels++;
+    }
+  }
+  return { pixels, max };
+}
+
+// Le coin d'une case (colonne, ligne) ; son centre pour la souris.
+const xCase = (c) => tailleCase * c + tailleCase / 2;
+const yCase = (r) => tailleCase * r + decalage + tailleCase / 2;
+const colonnes = 'abcdefgh';
+const caseDe = (nom) => [colonnes.indexOf(nom[0]), 8 - Number(nom[1])];
+
+async function relache(page, bouton, nom) {
+  const [c, r] = caseDe(nom);
+  const boite = await (await page.$('#canvas')).boundingBox();
+  await page.mouse.move(boite.x + xCase(c), boite.y + yCase(r));
+  await page.mouse.down({ button: bouton });
+  await page.mouse.up({ button: bouton });
+  await new Promise((ok) => setTimeout(ok, 150)); // la boucle prend un événement toutes les 20 ms
+}
+
+async function coup(page, depart, arrivee) {
+  await relache(page, 'left', depart);
+  await relache(page, 'right', arrivee);
+}
+
+// Une case de l'image du jeu contre la même case de l'échiquier de départ attendu.
+function caseVaut(img, nom, attendu, nomAttendu) {
+  const [c, r] = caseDe(nom);
+  const [ca, ra] = caseDe(nomAttendu);
+  return ecarts(img, largeur, attendu, 640, tailleCase * c, tailleCase * r + decalage, tailleCase, tailleCase,
+    tailleCase * ca, tailleCase * ra).pixels === 0;
+}
+
+async function attendFin(page) {
+  await page.waitForFunction(() => document.body.dataset.statut !== undefined, { timeout: delai });
+  return page.evaluate(() => ({
+    statut: Number(document.body.dataset.statut),
+    rejouer: !document.getElementById('rejouer').hidden,
+    ligne: document.getElementById('etat').textContent,
+  }));
+}
+
+const cas = {
+  // Première image sans geste ; échiquier identique à celui de Linux, textes comptés.
+  async premiereImage(page, linux, attendu) {
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    const ms = await page.evaluate(() => window.premiereImage);
+    console.log(`        première image ${ms.toFixed(0)} ms après le début du chargement`);
+    await new Promise((ok) => setTimeout(ok, 300));
+    const img = await image(page);
+    const plateau = ecarts(img, largeur, attendu, 640, 0, decalage, 640, 640, 0, 0);
+    verifie('échiquier de départ identique à celui fait des images', plateau.pixels === 0,
+      `${plateau.pixels} pixels différents`);
+    const plateauLinux = ecarts(img, largeur, linux, largeur, 0, decalage, 640, 640);
+    verifie("échiquier identique à l'image de Linux", plateauLinux.pixels === 0, `${plateauLinux.pixels} pixels`);
+    // Les textes : la bande du haut et le panneau de droite, rendus par la même FreeType.
+    const haut = ecarts(img, largeur, linux, largeur, 0, 0, largeur, decalage);
+    const panneau = ecarts(img, largeur, linux, largeur, 640, decalage, largeur - 640, hauteur - decalage);
+    console.log(`        textes : bande du haut ${haut.pixels} pixels différents (écart max ${haut.max}), ` +
+      `panneau ${panneau.pixels} pixels (écart max ${panneau.max})`);
+    verifie('textes proches de Linux (écart ≤ 8 par canal, ≤ 1 % des pixels)',
+      haut.max <= 8 && panneau.max <= 8 && haut.pixels + panneau.pixels <= 0.01 * largeur * hauteur,
+      `haut ${haut.pixels}/${haut.max}, panneau ${panneau.pixels}/${panneau.max}`);
+    const aide = ecarts(img, largeur, attendu, 640, 0, 0, largeur, decalage, 0, 0);
+    verifie("la ligne d'aide est écrite (bande du haut non blanche)", aide.pixels > 0);
+  },
+
+  // Gauche sur e2 choisit ; droit sur e4 joue le pion ; le trait passe aux Noirs.
+  async selectionEtCoup(page, linux, attendu) {
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await relache(page, 'left', 'e2');
+    let img = await image(page);
+    verifie('gauche sur e2 : la case est marquée', !caseVaut(img, 'e2', attendu, 'e2'));
+    verifie('gauche sur e2 : les autres cases sont intactes', caseVaut(img, 'd2', attendu, 'd2') &&
+      caseVaut(img, 'e4', attendu, 'e4'));
+    await relache(page, 'right', 'e4');
+    img = await image(page);
+    // Cases claires : e2 et e4 ; foncées : d4, e5 et e7. Le choix reste sur la case quittée.
+    verifie('droit sur e4 : le pion blanc y est', caseVaut(img, 'e4', attendu, 'e2'));
+    await relache(page, 'left', 'e4');
+    img = await image(page);
+    verifie('e2 est vide', caseVaut(img, 'e2', attendu, 'e4'));
+    // Aux Noirs : un coup blanc est refusé, un coup noir passe.
+    await coup(page, 'd2', 'd4');
+    img = await image(page);
+    verifie('le trait est aux Noirs : d2-d4 refusé', caseVaut(img, 'd4', attendu, 'd4'));
+    await coup(page, 'e7', 'e5');
+    img = await image(page);
+    verifie('les Noirs jouent e7-e5', caseVaut(img, 'e5', attendu, 'e7'));
+  },
+
+  // Partie jusqu'au roi pris : écran de fin, statut 0, « Rejouer ».
+  async roiPris(page) {
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    for (const [d, a] of [['e2', 'e4'], ['f7', 'f6'], ['d1', 'h5'], ['a7', 'a6']])
+      await coup(page, d, a);
+    const debut = Date.now();
+    await coup(page, 'h5', 'e8');
+    // L'écran de fin : blanc, « Fin de la partie » vers (350, 250), le gagnant vers (300, 450).
+    await page.waitForFunction(() => {
+      const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
+      let noirsHaut = 0, noirsBas = 0, autres = 0;
+      for (let y = 0; y < 768; y += 2) {
+        for (let x = 0; x < 1024; x += 2) {
+          const i = (y * 1024 + x) * 4;
+          const blanc = d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255;
+          if (blanc) continue;
+          if (y >= 250 && y < 300 && x >= 350) noirsHaut++;
+          else if (y >= 450 && y < 500 && x >= 300) noirsBas++;
+          else autres++;
+        }
+      }
+      return noirsHaut > 50 && noirsBas > 50 && autres === 0;
+    }, { timeout: delai, polling: 50 });
+    const ecran = (Date.now() - debut) / 1000;
+    const fin = await attendFin(page);
+    const duree = (Date.now() - debut) / 1000;
+    console.log(`        écran de fin complet ${ecran.toFixed(1)} s après la prise, fin ${duree.toFixed(1)} s après`);
+    verifie('écran de fin : les deux lignes sur fond blanc', true);
+    verifie('le programme finit avec le statut 0', fin.statut === 0, `statut ${fin.statut}`);
+    verifie('la page offre « Rejouer »', fin.rejouer, fin.ligne);
+    verifie("l'écran de fin dure ses quatre secondes (3,5 à 15 s)", duree >= 3.5 && duree < 15, `${duree} s`);
+  },
+
+  // Échap : statut 0, sans l'écran de fin et ses quatre secondes.
+  async echap(page) {
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await page.focus('#canvas');
+    const debut = Date.now();
+    await page.keyboard.press('Escape');
+    const fin = await attendFin(page);
+    const duree = (Date.now() - debut) / 1000;
+    verifie('Échap : statut 0', fin.statut === 0, `statut ${fin.statut}`);
+    verifie('Échap : « Rejouer » offert', fin.rejouer);
+    verifie("Échap : fin sans l'écran de fin (moins de 3 s)", duree < 3, `${duree} s`);
+  },
+
+  // Clic droit : aucun menu contextuel, et c'est un coup comme un autre.
+  async clicDroit(page) {
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await page.evaluate(() => {
+      window.menus = [];
+      window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
+    });
+    await relache(page, 'right', 'd5');
+    const menus = await page.evaluate(() => window.menus);
+    verifie('clic droit : un événement de menu contextuel a eu lieu', menus.length > 0);
+    verifie('clic droit : le menu est empêché', menus.length > 0 && menus.every((m) => m));
+  },
+
+  // echecs.data absent : une ligne en français, pas une page vide.
+  async donneesAbsentes(page) {
+    await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
+    const ligne = await page.evaluate(() => document.body.dataset.erreur);
+    console.log(`        ligne montrée : ${ligne}`);
+    verifie('echecs.data absent : la ligne le dit en français', /echecs\.data n'a pas pu être chargé/.test(ligne), ligne);
+    const visible = await page.evaluate(() => getComputedStyle(document.getElementById('etat')).display !== 'none');
+    verifie('echecs.data absent : la ligne est visible', visible);
+  },
+};
+
+async function principal() {
+  const linux = fs.readFileSync(fichierLinux);
+  const attendu = fs.readFileSync(fichierAttendu);
+  const { nav, profil } = await navigateur();
+  try {
+    for (const [nom, fonction] of Object.entries(cas)) {
+      console.log(`-- ${nom}`);
+      const srv = await serveur(nom === 'donneesAbsentes' ? ['echecs.data'] : []);
+      const adresse = `http://127.0.0.1:${srv.address().port}/`;
+      const { page, ailleurs } = await ouvre(nav, adresse);
+      try {
+        await fonction(page, linux, attendu);
+      } catch (e) {
+        verifie(`${nom} mené à bout`, false, e.message.split('\n')[0]);
+      }
+      verifie(`${nom} : rien chargé d'un autre site`, ailleurs.length === 0, ailleurs.join(' '));
+      await page.close();
+      srv.close();
+    }
+  } finally {
+    await nav.close();
+    fs.rmSync(profil, { recursive: true, force: true });
+  }
+  console.log(`${reussis} passed, ${rates} failed`);
+  process.exit(rates === 0 ? 0 : 1);
+}
+
+principal().catch((e) => {
+  console.log(`ÉCHEC   ${e.message}`);
+  console.log(`${reussis} passed, ${rates + 1} failed`);
+  process.exit(1);
+});
