@@ -34,9 +34,6 @@ bibliotheque() {
 
 construitPile() {
   local src
-  # shellcheck source=../scripts/paquets.sh
-  source "$racine/scripts/paquets.sh"
-  installePaquets emscripten cmake make patch
   mkdir -p "$prefixe/lib" "$prefixe/include/SDL"
 
   # SDL 2 : noms publics renommés par un en-tête inclus de force, fait de sa propre liste de fonctions.

@@ -26,10 +26,12 @@ source "$racine/scripts/paquets.sh"
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 
 debut=$SECONDS
+# Les archives d'abord : sans elles, rien n'est installé.
 statut=0
-prefixe=$(bash "$racine/dependances/construit.sh" web | tail -n 1) || statut=$?
+bash "$racine/dependances/construit.sh" web --verifie || statut=$?
 [ "$statut" -eq 0 ] || exit "$statut"
-installePaquets emscripten cmake make fonts-liberation python3 >&2
+installePaquets emscripten cmake make patch fonts-liberation python3 >&2
+prefixe=$(bash "$racine/dependances/construit.sh" web | tail -n 1)
 
 police=""
 for dossier in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2; do

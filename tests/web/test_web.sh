@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Le jeu dans Chromium sans tête : le site fait par scripts/web.sh dans DOSSIER/web, la première
+# image du jeu de Linux prise sous Xvfb comme référence, puis les cas de navigateur.js.
+# Usage : test_web.sh REPERTOIRE_DE_CONSTRUCTION
+# Statut 77 (sauté) quand les archives des dépendances ou la chaîne manquent, sauf si
+# ECHECS_SOURCES_EXIGEES=1 (intégration continue) : c'est alors un échec.
+repertoireConstruction=$1
+ici=$(cd "$(dirname "$0")" && pwd)
+racine=$(cd "$ici/../.." && pwd)
+source "$ici/../fenetre/commun.sh"
+source "$racine/scripts/paquets.sh"
+
+# Ce qui manque pour ce test : sauté, ou échec si on l'exige.
+manque() {
+  echo "$1"
+  if [ "${ECHECS_SOURCES_EXIGEES:-0}" = 1 ]; then
+    echo "ECHECS_SOURCES_EXIGEES=1 : ce manque est une erreur"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+  exit 77
+}
+
+# 1. Le site, dans le dossier de construction ; la pile vient du cache.
+statut=0
+ECHECS_CONSTRUCTION_WEB=$repertoireConstruction/web bash "$racine/scripts/web.sh" >"$dossierTest/web.txt" 2>&1 ||
+  statut=$?
+if [ "$statut" -eq 3 ]; then
+  manque "Sauté : archives des dépendances absentes ($(grep -c 'archive absente' "$dossierTest/web.txt") ; \
+${ECHECS_SOURCES:-../shared/sources}, voir dependances/manifeste.tsv)"
+elif [ "$statut" -ne 0 ] && ! command -v emcc >/dev/null; then
+  manque "Sauté : Emscripten absent et non installable (paquet Debian emscripten)"
+elif [ "$statut" -ne 0 ]; then
+  tail -n 30 "$dossierTest/web.txt"
+  echo "scripts/web.sh a échoué (statut $statut)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+site=$(tail -n 1 "$dossierTest/web.txt")
+grep '^Site construit' "$dossierTest/web.txt"
+
+# 2. Le navigateur et son pilote : chromium de Debian, puppeteer-core de la version du fichier de verrou.
+command -v chromium >/dev/null || installePaquets chromium >/dev/null ||
+  manque "Sauté : chromium absent et non installable (paquet Debian chromium)"
+command -v npm >/dev/null || installePaquets npm >/dev/null ||
+  manque "Sauté : npm absent et non installable (paquet Debian npm)"
+if ! cmp -s "$ici/package-lock.json" "$ici/node_modules/.verrou-installe" 2>/dev/null; then
+  (cd "$ici" && npm ci --no-audit --no-fund --loglevel=error) || manque "Sauté : npm ci a échoué (registre npm)"
+  cp "$ici/package-lock.json" "$ici/node_modules/.verrou-installe"
+fi
+
+# 3. La référence : la première image du jeu de Linux, sans geste, et l'échiquier fait des images.
+cd "$repertoireConstruction" || exit 1
+demarreXvfb || exit 1
+unset SDL_VIDEODRIVER
+echiquierAttendu "$dossierTest/attendu.png"
+lanceEnFond ./echecs
+pid=$pidLance
+fenetre=$(chercheFenetre --pid "$pid") || exit 1
+attendEcranStable "$dossierTest/linux.png" "$fenetre" || exit 1
+touches "$fenetre" Escape
+attendFin "$pid" 5
+"$convertir" "$dossierTest/linux.png" -alpha off "rgb:$dossierTest/linux.rgb"
+"$convertir" "$dossierTest/attendu.png" -alpha off "rgb:$dossierTest/attendu.rgb"
+
+# 4. Les cas dans Chromium ; le pilote écrit son bilan.
+node "$ici/navigateur.js" "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
