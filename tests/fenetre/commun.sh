@@ -139,9 +139,10 @@ titreFenetre() {
   echo "$titre"
 }
 
-# Copie de tout l'écran en PNG.
+# Copie de tout l'écran en PNG, ou de la seule fenêtre $2 si elle est donnée. Bornée : import attend
+# sans fin après avoir dit qu'une fenêtre disparue n'existe plus.
 captureEcran() {
-  "$importer" -window root -define png:exclude-chunk=date,time "png:$1"
+  timeout 20 "$importer" -window "${2:-root}" -define png:exclude-chunk=date,time "png:$1"
 }
 
 # Nombre de pixels qui diffèrent entre deux images de même taille.
@@ -149,14 +150,14 @@ pixelsDifferents() {
   "$comparer" -metric AE "$1" "$2" null: 2>&1
 }
 
-# Capture l'écran dans $1 quand deux captures successives sont identiques.
+# Capture l'écran (ou la fenêtre $2) dans $1 quand deux captures successives sont identiques.
 attendEcranStable() {
-  local fichier=$1 precedente="$dossierTest/precedente.png" fin
+  local fichier=$1 fenetre=${2:-root} precedente="$dossierTest/precedente.png" fin
   fin=$((SECONDS + delaiStable))
-  captureEcran "$precedente" || return 1
+  captureEcran "$precedente" "$fenetre" || return 1
   while [ $SECONDS -le $fin ]; do
     sleep 0.3
-    captureEcran "$fichier" || return 1
+    captureEcran "$fichier" "$fenetre" || return 1
     cmp -s "$fichier" "$precedente" && return 0
     cp "$fichier" "$precedente"
   done
