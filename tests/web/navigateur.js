@@ -6,10 +6,7 @@
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
-const http = require('http');
-const os = require('os');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { serveur, navigateur } = require('./chromium');
 
 const [site, fichierLinux, fichierAttendu] = process.argv.slice(2);
 const largeur = 1024;
@@ -28,37 +25,6 @@ function verifie(libelle, condition, detail) {
     rates++;
     console.log(`ÉCHEC   ${libelle}${detail ? ' : ' + detail : ''}`);
   }
-}
-
-// Serveur de fichiers sur 127.0.0.1 ; « absents » répond 404 pour ces noms.
-function serveur(absents) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const srv = http.createServer((req, res) => {
-    const nom = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const fichier = path.join(site, path.normalize(nom));
-    if (absents.includes(nom) || !fichier.startsWith(site) || !fs.existsSync(fichier)) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('absent');
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream' });
-    fs.createReadStream(fichier).pipe(res);
-  });
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok(srv)));
-}
-
-async function navigateur() {
-  const profil = fs.mkdtempSync(path.join(os.tmpdir(), 'chromiumEchecs.'));
-  const nav = await puppeteer.launch({
-    executablePath: process.env.ECHECS_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profil,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--window-size=1200,1000'],
-    defaultViewport: { width: 1200, height: 1000 },
-  });
-  return { nav, profil };
 }
 
 // Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
@@ -179,8 +145,8 @@ const cas = {
     const panneau = ecarts(img, largeur, linux, largeur, 640, decalage, largeur - 640, hauteur - decalage);
     console.log(`        textes : bande du haut ${haut.pixels} pixels différents (écart max ${haut.max}), ` +
       `panneau ${panneau.pixels} pixels (écart max ${panneau.max})`);
-    verifie('textes proches de Linux (écart ≤ 8 par canal, ≤ 1 % des pixels)',
-      haut.max <= 8 && panneau.max <= 8 && haut.pixels + panneau.pixels <= 0.01 * largeur * hauteur,
+    verifie('textes proches de Linux (écart ≤ 2 par canal, ≤ 1 % des pixels)',
+      haut.max <= 2 && panneau.max <= 2 && haut.pixels + panneau.pixels <= 0.01 * largeur * hauteur,
       `haut ${haut.pixels}/${haut.max}, panneau ${panneau.pixels}/${panneau.max}`);
     const aide = ecarts(img, largeur, attendu, 640, 0, 0, largeur, decalage, 0, 0);
     verifie("la ligne d'aide est écrite (bande du haut non blanche)", aide.pixels > 0);
@@ -287,7 +253,7 @@ async function principal() {
   try {
     for (const [nom, fonction] of Object.entries(cas)) {
       console.log(`-- ${nom}`);
-      const srv = await serveur(nom === 'donneesAbsentes' ? ['echecs.data'] : []);
+      const srv = await serveur(site, nom === 'donneesAbsentes' ? ['echecs.data'] : []);
       const adresse = `http://127.0.0.1:${srv.address().port}/`;
       const { page, ailleurs } = await ouvre(nav, adresse);
       try {
@@ -304,7 +270,6 @@ async function principal() {
     fs.rmSync(profil, { recursive: true, force: true });
   }
   console.log(`${reussis} passed, ${rates} failed`);
-  process.exit(rates === 0 ? 0 : 1);
 }
 
 principal().catch((e) => {

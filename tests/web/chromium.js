@@ -1,0 +1,43 @@
+// Chromium sans tête de Debian, piloté par puppeteer-core, et un serveur de fichiers local :
+// ce que partagent les tests de la page et les mesures dans le navigateur.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+// Serveur des fichiers du dossier sur 127.0.0.1 ; « absents » répond 404 pour ces noms.
+function serveur(dossier, absents = []) {
+  dossier = path.resolve(dossier);
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const srv = http.createServer((req, res) => {
+    const nom = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const fichier = path.join(dossier, path.normalize(nom));
+    if (absents.includes(nom) || !fichier.startsWith(dossier) || !fs.existsSync(fichier)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('absent');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream' });
+    fs.createReadStream(fichier).pipe(res);
+  });
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok(srv)));
+}
+
+// Un profil neuf à chaque fois, rien vers le réseau.
+async function navigateur() {
+  const profil = fs.mkdtempSync(path.join(os.tmpdir(), 'chromiumEchecs.'));
+  const nav = await puppeteer.launch({
+    executablePath: process.env.ECHECS_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profil,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--window-size=1200,1000'],
+    defaultViewport: { width: 1200, height: 1000 },
+  });
+  return { nav, profil };
+}
+
+module.exports = { serveur, navigateur };
