@@ -36,8 +36,35 @@ async function navigateur() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--window-size=1200,1000'],
     defaultViewport: { width: 1200, height: 1000 },
+    protocolTimeout: 600000, // la mesure du dessin tient la page plusieurs minutes
   });
   return { nav, profil };
 }
 
-module.exports = { serveur, navigateur };
+// Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
+// datée depuis le début du chargement, sans aucun geste.
+async function ouvre(nav, adresse) {
+  const page = await nav.newPage();
+  const ailleurs = [];
+  page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
+  await page.evaluateOnNewDocument(() => {
+    // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
+    const guette = () => {
+      const toile = document.getElementById('canvas');
+      const ctx = toile && toile.getContext && window.Module && Module.ctx;
+      if (ctx) {
+        const p = ctx.getImageData(40, 700, 1, 1).data;
+        if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {
+          window.premiereImage = performance.now();
+          return;
+        }
+      }
+      requestAnimationFrame(guette);
+    };
+    requestAnimationFrame(guette);
+  });
+  await page.goto(adresse + 'index.html', { waitUntil: 'load' });
+  return { page, ailleurs };
+}
+
+module.exports = { serveur, navigateur, ouvre };

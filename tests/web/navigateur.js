@@ -6,7 +6,7 @@
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
-const { serveur, navigateur } = require('./chromium');
+const { serveur, navigateur, ouvre } = require('./chromium');
 
 const [site, fichierLinux, fichierAttendu] = process.argv.slice(2);
 const largeur = 1024;
@@ -25,32 +25,6 @@ function verifie(libelle, condition, detail) {
     rates++;
     console.log(`ÉCHEC   ${libelle}${detail ? ' : ' + detail : ''}`);
   }
-}
-
-// Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
-// datée depuis le début du chargement, sans aucun geste.
-async function ouvre(nav, adresse) {
-  const page = await nav.newPage();
-  const ailleurs = [];
-  page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
-  await page.evaluateOnNewDocument(() => {
-    // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
-    const guette = () => {
-      const toile = document.getElementById('canvas');
-      const ctx = toile && toile.getContext && window.Module && Module.ctx;
-      if (ctx) {
-        const p = ctx.getImageData(40, 700, 1, 1).data;
-        if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {
-          window.premiereImage = performance.now();
-          return;
-        }
-      }
-      requestAnimationFrame(guette);
-    };
-    requestAnimationFrame(guette);
-  });
-  await page.goto(adresse + 'index.html', { waitUntil: 'load' });
-  return { page, ailleurs };
 }
 
 // L'image de la toile en RVB brut.

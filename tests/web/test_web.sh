@@ -8,7 +8,6 @@ repertoireConstruction=$1
 ici=$(cd "$(dirname "$0")" && pwd)
 racine=$(cd "$ici/../.." && pwd)
 source "$ici/../fenetre/commun.sh"
-source "$racine/scripts/paquets.sh"
 
 # Ce qui manque pour ce test : sauté, ou échec si on l'exige.
 manque() {
@@ -26,8 +25,9 @@ statut=0
 ECHECS_CONSTRUCTION_WEB=$repertoireConstruction/web bash "$racine/scripts/web.sh" >"$dossierTest/web.txt" 2>&1 ||
   statut=$?
 if [ "$statut" -eq 3 ]; then
-  manque "Sauté : archives des dépendances absentes ($(grep -c 'archive absente' "$dossierTest/web.txt") ; \
-${ECHECS_SOURCES:-../shared/sources}, voir dependances/manifeste.tsv)"
+  absentes=$(sed -n 's|.*archive absente : .*/\([^/ ]*\) (origine.*|\1|p' "$dossierTest/web.txt" | paste -sd' ')
+  manque "Sauté : archives des dépendances absentes de ${ECHECS_SOURCES:-../shared/sources} : $absentes \
+(origines dans dependances/manifeste.tsv)"
 elif [ "$statut" -ne 0 ] && ! command -v emcc >/dev/null; then
   manque "Sauté : Emscripten absent et non installable (paquet Debian emscripten)"
 elif [ "$statut" -ne 0 ]; then
@@ -39,15 +39,8 @@ fi
 site=$(tail -n 1 "$dossierTest/web.txt")
 grep '^Site construit' "$dossierTest/web.txt"
 
-# 2. Le navigateur et son pilote : chromium de Debian, puppeteer-core de la version du fichier de verrou.
-command -v chromium >/dev/null || installePaquets chromium >/dev/null ||
-  manque "Sauté : chromium absent et non installable (paquet Debian chromium)"
-command -v npm >/dev/null || installePaquets npm >/dev/null ||
-  manque "Sauté : npm absent et non installable (paquet Debian npm)"
-if ! cmp -s "$ici/package-lock.json" "$ici/node_modules/.verrou-installe" 2>/dev/null; then
-  (cd "$ici" && npm ci --no-audit --no-fund --loglevel=error) || manque "Sauté : npm ci a échoué (registre npm)"
-  cp "$ici/package-lock.json" "$ici/node_modules/.verrou-installe"
-fi
+# 2. Le navigateur et son pilote.
+pilote=$(bash "$ici/installePilote.sh") || manque "Sauté : $pilote"
 
 # 3. La référence : la première image du jeu de Linux, sans geste, et l'échiquier fait des images.
 cd "$repertoireConstruction" || exit 1

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Le jeu dans le navigateur contre le jeu natif, dans un même passage : le tableau de
+# scripts/mesure.sh, puis le site (taille de chaque fichier, brute et gzip) et le vrai jeu dans
+# Chromium sans tête (tests/web/mesure.js) : première image, temps du fil principal par image
+# quand la souris bouge, repos.
+# Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
+set -uo pipefail
+racine=$(cd "$(dirname "$0")/.." && pwd)
+court=""
+[ "${1:-}" = --court ] && court=--court
+
+site=$(bash "$racine/scripts/web.sh" | tail -n 1) || exit 1
+bash "$racine/tests/web/installePilote.sh" || exit 1
+
+natif=$(bash "$racine/scripts/mesure.sh" $court) || exit 1
+echo "$natif"
+web=$(node "$racine/tests/web/mesure.js" "$site" $court) || exit 1
+
+echo
+echo "Site ($site) :"
+printf '| %-20s | %12s | %12s |\n' Fichier "brut (Ko)" "gzip -9 (Ko)"
+printf '|%s|%s|%s|\n' "----------------------" "--------------" "--------------"
+total=0
+totalGzip=0
+for fichier in "$site"/*; do
+  brut=$(stat -c %s "$fichier")
+  gz=$(gzip -9 -c "$fichier" | wc -c)
+  total=$((total + brut))
+  totalGzip=$((totalGzip + gz))
+  printf '| %-20s | %12.1f | %12.1f |\n' "$(basename "$fichier")" "$(echo "$brut / 1024" | bc -l)" "$(echo "$gz / 1024" | bc -l)"
+done
+printf '| %-20s | %12.1f | %12.1f |\n' total "$(echo "$total / 1024" | bc -l)" "$(echo "$totalGzip / 1024" | bc -l)"
+
+echo
+echo "Navigateur (Chromium sans tête) contre natif (Xvfb) :"
+# La colonne « echecs » d'une ligne du tableau natif.
+colonneNatif() { echo "$natif" | awk -F'|' -v m="$1" 'index($2, m) { gsub(/ /, "", $3); print $3 }'; }
+valeurWeb() { echo "$web" | awk -v c="$1" '$1 == c { print $2 }'; }
+awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessinWeb="$(valeurWeb web_redessin_us)" \
+  -v reposNatif="$(colonneNatif 'Processeur au repos')" -v reposWeb="$(valeurWeb web_repos_ms)" \
+  -v fenetreNatif="$(colonneNatif 'Lancement')" -v premiere="$(valeurWeb web_premiere_image_ms)" \
+  -v mini="$(valeurWeb web_premiere_image_min_ms)" -v maxi="$(valeurWeb web_premiere_image_max_ms)" \
+  -v images="$(valeurWeb web_images)" 'BEGIN {
+    printf "| %-40s | %10s | %10s | %7s |\n", "Mesure", "navigateur", "natif", "rapport"
+    printf "|%s|%s|%s|%s|\n", "------------------------------------------", "------------", "------------", "---------"
+    printf "| %-40s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
+    printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, 2 s (ms)", reposWeb, reposNatif, ""
+    printf "| %-40s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
+    printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
+    printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
+  }'

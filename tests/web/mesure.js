@@ -1,0 +1,88 @@
+// Mesures du vrai jeu dans Chromium sans tête, comme mesureFenetre les fait sous X :
+// première image après le début du chargement (médiane de plusieurs chargements), temps du fil
+// principal par image quand la souris bouge, et au repos pendant 2 s.
+// Usage : node mesure.js SITE [--court]
+// Écrit une ligne « clé valeur » par mesure.
+'use strict';
+const { serveur, navigateur, ouvre } = require('./chromium');
+
+const [site, option] = process.argv.slice(2);
+const court = option === '--court';
+const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+function mediane(valeurs) {
+  const v = [...valeurs].sort((a, b) => a - b);
+  const n = v.length;
+  return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Temps d'occupation du fil principal de la page, en secondes (protocole DevTools).
+async function occupation(session) {
+  const { metrics } = await session.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+(async () => {
+  const { nav, profil } = await navigateur();
+  const srv = await serveur(site);
+  const adresse = `http://127.0.0.1:${srv.address().port}/`;
+  try {
+    const premieres = [];
+    for (let i = 0; i < (court ? 1 : 7); i++) {
+      const { page } = await ouvre(nav, adresse);
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
+      premieres.push(await page.evaluate(() => window.premiereImage));
+      await page.close();
+    }
+    console.log(`web_premiere_image_ms ${mediane(premieres).toFixed(0)}`);
+    console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
+    console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
+
+    // Images présentées comptées par la page : chaque présentation de SDL finit par putImageData.
+    const { page } = await ouvre(nav, adresse);
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
+    await page.evaluate(() => {
+      window.images = 0;
+      const dessine = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.images++;
+        return dessine.apply(this, args);
+      };
+    });
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    await pause(500);
+
+    // Au repos : rien ne bouge pendant 2 s.
+    let avant = await occupation(session);
+    await pause(2000);
+    console.log(`web_repos_ms ${((await occupation(session) - avant) * 1000).toFixed(1)}`);
+
+    // La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
+    // Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.
+    const boite = await (await page.$('#canvas')).boundingBox();
+    const mouvements = court ? 20 : 200;
+    const imagesAvant = await page.evaluate(() => window.images);
+    avant = await occupation(session);
+    const debut = Date.now();
+    for (let i = 0; i < mouvements; i++) {
+      await page.mouse.move(boite.x + 100 + (i % 400), boite.y + 300 + (i % 200));
+      await pause(40);
+    }
+    await pause(300);
+    const duree = (Date.now() - debut) / 1000;
+    const occupe = await occupation(session) - avant;
+    const images = (await page.evaluate(() => window.images)) - imagesAvant;
+    console.log(`web_images ${images}`);
+    console.log(`web_redessin_us ${((occupe * 1e6) / Math.max(images, 1)).toFixed(1)}`);
+    console.log(`web_duree_mouvements_s ${duree.toFixed(1)}`);
+    await page.close();
+  } finally {
+    srv.close();
+    await nav.close();
+    require('fs').rmSync(profil, { recursive: true, force: true });
+  }
+})().catch((e) => {
+  console.error(`mesure.js : ${e.message}`);
+  process.exit(1);
+});
