@@ -21,12 +21,14 @@ sansArchives() {
   [ "${ECHECS_SOURCES_EXIGEES:-}" = 1 ] && exit 1
   exit 77
 }
-absentes=()
-while IFS=$'\t' read -r fichier _; do
-  [[ -z $fichier || $fichier == \#* ]] && continue
-  [ -f "$sources/$fichier" ] || absentes+=("$fichier")
-done <"$racine/dependances/manifeste.tsv"
-[ ${#absentes[@]} -eq 0 ] || sansArchives "${absentes[*]}"
+statut=0
+verification=$(bash "$racine/dependances/construit.sh" windows --verifie 2>&1 >/dev/null) || statut=$?
+if [ "$statut" -eq 3 ]; then
+  sansArchives "$(grep -c 'archive absente' <<<"$verification") sur $(grep -vc '^#' "$racine/dependances/manifeste.tsv")"
+elif [ "$statut" -ne 0 ]; then
+  echo "$verification"
+  exit 1
+fi
 
 repertoireConstruction=$1
 source "$racine/tests/fenetre/commun.sh"
@@ -384,21 +386,21 @@ duree "installation"
 
 systeme=windows
 cas=raccourci
-# Le raccourci seul dit où lancer le jeu : on part d'ailleurs.
+# Le raccourci seul dit où lancer le jeu : on part d'ailleurs. « start » n'attend pas un programme lancé
+# par un raccourci et n'en rend pas le statut : la fin du jeu se voit à sa fenêtre fermée et au serveur
+# de Wine, qui s'arrête quand plus aucun programme ne tourne.
 cd "$disque" || exit 1
-lanceEnFond wine start /wait /unix "$raccourci" 2>"$dossierTest/$cas-erreurs.txt" </dev/null
-pid=$pidLance
+wine start /unix "$raccourci" >"$dossierTest/$cas-erreurs.txt" 2>&1 </dev/null
 cd "$OLDPWD" || exit 1
 fenetre=$(chercheFenetre --nom "$motifTitre")
 verifie "raccourci : fenêtre du jeu" oui "$([ -n "$fenetre" ] && echo oui || echo non)"
 attendsImage "$(image ouverture)" "$fenetre" imageDessinee
 compareALinux ouverture
-# « start /wait » rend le statut du jeu, pas le sien : il doit attendre le jeu.
-verifie "raccourci : start attend le jeu" oui "$(kill -0 "$pid" 2>/dev/null && echo oui || echo non)"
 touches "$fenetre" Escape
-attendFin "$pid" "$delaiArret"
-verifie "raccourci : Échap, statut" 0 $?
-timeout 120 wineserver -w
+verifie "raccourci : Échap ferme le jeu" oui "$(
+  fin=$((SECONDS + delaiArret))
+  while xdotool search --onlyvisible --name "$motifTitre" >/dev/null 2>&1 && [ $SECONDS -le $fin ]; do sleep 0.2; done
+  timeout "$delaiArret" wineserver -w && echo oui || echo non)"
 duree "jeu lancé par le raccourci"
 
 desinstalleur=$dossierInstalle/Uninstall.exe
@@ -408,11 +410,11 @@ timeout 300 wine "$desinstalleur" /S >"$dossierTest/desinstallation.txt" 2>&1
 timeout 120 wineserver -w
 verifie "désinstallé : dossier d'installation parti" non "$([ -e "$dossierInstalle" ] && echo oui || echo non)"
 verifie "désinstallé : raccourci parti" non "$([ -e "$raccourci" ] && echo oui || echo non)"
-# La copie du désinstallateur dans Temp s'efface au redémarrage de Windows, que wineboot simule.
-timeout 120 wine wineboot -r >"$dossierTest/redemarrage.txt" 2>&1
-timeout 120 wineserver -w
+# Hors du Temp de l'utilisateur : le désinstallateur de NSIS s'y copie et laisse au système le soin d'effacer
+# cette copie au prochain redémarrage.
 verifie "désinstallé : rien de nouveau sur le disque C:" "" \
-  "$(comm -13 "$dossierTest/disque-avant.txt" <(listeFichiers "$disque") | tr '\n' ' ')"
+  "$(comm -13 "$dossierTest/disque-avant.txt" <(listeFichiers "$disque") | grep -v '^\./users/[^/]*/Temp/' |
+    tr '\n' ' ')"
 duree "désinstallation"
 
 bilan
