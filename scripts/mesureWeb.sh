@@ -43,9 +43,9 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
   -v images="$(valeurWeb web_images)" 'BEGIN {
     printf "| %-40s | %10s | %10s | %7s |\n", "Mesure", "navigateur", "natif", "rapport"
     printf "|%s|%s|%s|%s|\n", "------------------------------------------", "------------", "------------", "---------"
-    printf "| %-40s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
+    printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
     printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, 2 s (ms)", reposWeb, reposNatif, ""
-    printf "| %-40s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
+    printf "| %-41s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
     printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
   }'
