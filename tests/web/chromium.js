@@ -42,9 +42,12 @@ async function navigateur() {
 }
 
 // Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
-// datée depuis le début du chargement, sans aucun geste.
-async function ouvre(nav, adresse) {
+// datée depuis le début du chargement, sans aucun geste. « preparation » tourne dans la page avant
+// tout script de celle-ci.
+async function ouvre(nav, adresse, preparation) {
   const page = await nav.newPage();
+  if (preparation)
+    await page.evaluateOnNewDocument(preparation);
   const ailleurs = [];
   page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
   await page.evaluateOnNewDocument(() => {

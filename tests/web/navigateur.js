@@ -151,7 +151,7 @@ const cas = {
   },
 
   // Partie jusqu'au roi pris : écran de fin, statut 0, « Rejouer ».
-  async roiPris(page) {
+  async roiPris(page, linux, attendu) {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
     for (const [d, a] of [['e2', 'e4'], ['f7', 'f6'], ['d1', 'h5'], ['a7', 'a6']])
       await coup(page, d, a);
@@ -177,10 +177,16 @@ const cas = {
     const fin = await attendFin(page);
     const duree = (Date.now() - debut) / 1000;
     console.log(`        écran de fin complet ${ecran.toFixed(1)} s après la prise, fin ${duree.toFixed(1)} s après`);
-    verifie('écran de fin : les deux lignes sur fond blanc', true);
+    verifie('écran de fin : le gagnant écrit deux secondes après la prise (1,8 à 10 s)', ecran >= 1.8 && ecran < 10,
+      `${ecran} s`);
     verifie('le programme finit avec le statut 0', fin.statut === 0, `statut ${fin.statut}`);
     verifie('la page offre « Rejouer »', fin.rejouer, fin.ligne);
     verifie("l'écran de fin dure ses quatre secondes (3,5 à 15 s)", duree >= 3.5 && duree < 15, `${duree} s`);
+    // « Rejouer » recharge la page : une nouvelle partie, son échiquier de départ sans geste.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#rejouer')]);
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    verifie('« Rejouer » : une nouvelle partie commence', caseVaut(await image(page), 'e8', attendu, 'e8') &&
+      caseVaut(await image(page), 'd1', attendu, 'd1'));
   },
 
   // Échap : statut 0, sans l'écran de fin et ses quatre secondes.
@@ -209,6 +215,16 @@ const cas = {
     verifie('clic droit : le menu est empêché', menus.length > 0 && menus.every((m) => m));
   },
 
+  // Sans WebAssembly : une ligne en français, et rien d'autre n'est chargé.
+  async sansWebAssembly(page) {
+    await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
+    const ligne = await page.evaluate(() => document.body.dataset.erreur);
+    console.log(`        ligne montrée : ${ligne}`);
+    verifie('sans WebAssembly : la ligne le dit en français', /ne sait pas exécuter WebAssembly/.test(ligne), ligne);
+    verifie("sans WebAssembly : echecs.js n'est pas chargé", await page.evaluate(() =>
+      !performance.getEntriesByType('resource').some((r) => r.name.endsWith('echecs.js'))));
+  },
+
   // echecs.data absent : une ligne en français, pas une page vide.
   async donneesAbsentes(page) {
     await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
@@ -229,7 +245,8 @@ async function principal() {
       console.log(`-- ${nom}`);
       const srv = await serveur(site, nom === 'donneesAbsentes' ? ['echecs.data'] : []);
       const adresse = `http://127.0.0.1:${srv.address().port}/`;
-      const { page, ailleurs } = await ouvre(nav, adresse);
+      const sansWasm = nom === 'sansWebAssembly' ? () => { delete window.WebAssembly; } : undefined;
+      const { page, ailleurs } = await ouvre(nav, adresse, sansWasm);
       try {
         await fonction(page, linux, attendu);
       } catch (e) {
