@@ -2,6 +2,7 @@
 # Le navigateur et son pilote : chromium de Debian, puppeteer-core à la version du fichier de verrou
 # (npm ci, une fois par verrou). Statut 77 et une ligne quand l'un d'eux ne peut pas être installé.
 ici=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/paquets.sh
 source "$ici/../../scripts/paquets.sh"
 command -v chromium >/dev/null || installePaquets chromium >/dev/null ||
   { echo "chromium absent et non installable (paquet Debian chromium)"; exit 77; }

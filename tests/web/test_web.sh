@@ -7,6 +7,7 @@
 repertoireConstruction=$1
 ici=$(cd "$(dirname "$0")" && pwd)
 racine=$(cd "$ici/../.." && pwd)
+# shellcheck source=../fenetre/commun.sh
 source "$ici/../fenetre/commun.sh"
 
 # Ce qui manque pour ce test : sauté, ou échec si on l'exige.
