@@ -51,6 +51,13 @@ async function ouvre(nav, adresse, preparation) {
   const ailleurs = [];
   page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
   await page.evaluateOnNewDocument(() => {
+    // Images présentées, comptées : chaque présentation de SDL finit par un putImageData.
+    window.images = 0;
+    const dessine = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.images++;
+      return dessine.apply(this, args);
+    };
     // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
     const guette = () => {
       const toile = document.getElementById('canvas');

@@ -38,17 +38,8 @@ async function occupation(session) {
     console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
     console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
 
-    // Images présentées comptées par la page : chaque présentation de SDL finit par putImageData.
     const { page } = await ouvre(nav, adresse);
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
-    await page.evaluate(() => {
-      window.images = 0;
-      const dessine = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        window.images++;
-        return dessine.apply(this, args);
-      };
-    });
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
     await pause(500);

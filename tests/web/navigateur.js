@@ -70,13 +70,30 @@ const yCase = (r) => tailleCase * r + decalage + tailleCase / 2;
 const colonnes = 'abcdefgh';
 const caseDe = (nom) => [colonnes.indexOf(nom[0]), 8 - Number(nom[1])];
 
+// Attend que le jeu ne présente plus d'image depuis 200 ms : il a traité tout ce qu'on lui a envoyé.
+async function attendCalme(page) {
+  await page.waitForFunction(() => {
+    const maintenant = performance.now();
+    if (window.dernierCompte !== window.images) {
+      window.dernierCompte = window.images;
+      window.depuis = maintenant;
+    }
+    return maintenant - window.depuis >= 200;
+  }, { timeout: delai, polling: 50 });
+}
+
+// Relâchement d'un bouton sur une case : la souris y va, puis appui et relâchement, deux événements
+// donc deux images au moins ; on attend qu'elles soient là.
 async function relache(page, bouton, nom) {
   const [c, r] = caseDe(nom);
   const boite = await (await page.$('#canvas')).boundingBox();
   await page.mouse.move(boite.x + xCase(c), boite.y + yCase(r));
+  await attendCalme(page);
+  const avant = await page.evaluate(() => window.images);
   await page.mouse.down({ button: bouton });
   await page.mouse.up({ button: bouton });
-  await new Promise((ok) => setTimeout(ok, 150)); // la boucle prend un événement toutes les 20 ms
+  await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
+    { timeout: delai, polling: 20 }, avant);
 }
 
 async function coup(page, depart, arrivee) {
@@ -107,7 +124,7 @@ const cas = {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
     const ms = await page.evaluate(() => window.premiereImage);
     console.log(`        première image ${ms.toFixed(0)} ms après le début du chargement`);
-    await new Promise((ok) => setTimeout(ok, 300));
+    await attendCalme(page);
     const img = await image(page);
     const plateau = ecarts(img, largeur, attendu, 640, 0, decalage, 640, 640, 0, 0);
     verifie('échiquier de départ identique à celui fait des images', plateau.pixels === 0,
