@@ -105,11 +105,13 @@ tailleFenetre() {
   echo "${WIDTH:-?}x${HEIGHT:-?}"
 }
 
-# Capture la fenêtre $2 (ou root) dans $1 quand elle est stable et que la commande « $3... image » réussit.
+# Capture la fenêtre $2 (ou root) dans $1 quand elle est stable et que la commande « $3... image » réussit ;
+# faux dès que la fenêtre n'existe plus.
 attendsImage() {
   local fichier=$1 fenetre=$2 fin=$((SECONDS + delaiImage))
   shift 2
   while [ $SECONDS -le $fin ]; do
+    [ "$fenetre" = root ] || xdotool getwindowname "$fenetre" >/dev/null 2>&1 || return 1
     attendEcranStable "$fichier" "$fenetre" && "$@" "$fichier" && return 0
     sleep 0.2
   done
