@@ -66,8 +66,9 @@ elif [ "$statut" -ne 0 ]; then
   exit 1
 fi
 constructionWindows=$(tail -n 1 "$dossierTest/construction.txt")
-zip=$(ls "$constructionWindows"/echecs-*-windows-x64.zip 2>/dev/null | head -n 1)
-installateur=$(ls "$constructionWindows"/echecs-*-windows-x64.exe 2>/dev/null | head -n 1)
+paquets=("$constructionWindows"/echecs-*-windows-x64.zip "$constructionWindows"/echecs-*-windows-x64.exe)
+zip=${paquets[0]}
+installateur=${paquets[1]}
 verifie "zip et installateur faits" oui "$([ -f "$zip" ] && [ -f "$installateur" ] && echo oui || echo non)"
 echo "tailles : zip $(stat -c %s "$zip") octets, installateur $(stat -c %s "$installateur") octets"
 duree "construction pour Windows"
@@ -267,7 +268,8 @@ for ligne in "${casJeu[@]}"; do
 done
 # Les images de Linux, par étape, servent de référence.
 for etape in ouverture selection fin; do
-  cp "$(ls "$dossierTest"/linux-*-"$etape".png | head -n 1)" "$dossierTest/linux-$etape.png"
+  references=("$dossierTest"/linux-*-"$etape".png)
+  cp "${references[0]}" "$dossierTest/linux-$etape.png"
 done
 debutPhase=$SECONDS
 
@@ -276,8 +278,8 @@ nouveauPrefixe zip
 verifie "préfixe Wine du zip prêt" 0 $?
 duree "préfixe Wine neuf"
 unzip -q "$zip" -d "$WINEPREFIX/drive_c/jeux"
-jeuWindows=$(ls -d "$WINEPREFIX"/drive_c/jeux/*/ | head -n 1)
-jeuWindows=${jeuWindows%/}
+deballes=("$WINEPREFIX"/drive_c/jeux/*/)
+jeuWindows=${deballes[0]%/}
 for ligne in "${casJeu[@]}"; do joueCas windows "$ligne" "$jeuWindows"; done
 debutPhase=$SECONDS
 
@@ -325,7 +327,9 @@ for essai in 1 2 3; do
   touches "$fenetre" Right
   attendsImage "$(image droite)" root differeDe "$precedente"
   read -r xVu yVu <<<"$(positionSprite "$(image droite)")"
-  [ "$essai" -lt 3 ] && [[ $xVu =~ ^[0-9]+$ ]] && [ "$yVu" = "$y" ] && [ "$xVu" -gt $((x + 1)) ] || break
+  if [ "$essai" -eq 3 ] || ! [[ $xVu =~ ^[0-9]+$ ]] || [ "$yVu" != "$y" ] || [ "$xVu" -le $((x + 1)) ]; then
+    break
+  fi
   echo "note : une flèche droite a déplacé de $((xVu - x)) pixels (touche répétée) ; on recommence"
   x=$xVu
   cp "$(image droite)" "$dossierTest/repetee-$essai.png"
@@ -364,7 +368,8 @@ for module in "$jeuWindows"/*.exe "$jeuWindows"/*.dll; do
     manquantes+=("$(basename "$module") : $importe")
   done < <(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
-echo "DLL livrées : $(cd "$jeuWindows" && ls *.dll | tr '\n' ' ')($importsLus imports lus)"
+livrees=("$jeuWindows"/*.dll)
+echo "DLL livrées : ${livrees[*]##*/} ($importsLus imports lus)"
 verifie "echecs.exe importe SDL.dll (lecture des imports)" 1 \
   "$(x86_64-w64-mingw32-objdump -p "$jeuWindows/echecs.exe" | grep -c 'DLL Name: SDL.dll')"
 verifie "DLL importées : livrées ou de Windows" "" "${manquantes[*]}"
@@ -373,6 +378,7 @@ duree "DLL importées"
 # --- L'installateur dans un autre préfixe neuf : raccourci, jeu lancé par lui, désinstallation ---------
 nouveauPrefixe installateur
 verifie "préfixe Wine de l'installateur prêt" 0 $?
+duree "préfixe Wine neuf"
 disque=$WINEPREFIX/drive_c
 listeFichiers "$disque" >"$dossierTest/disque-avant.txt"
 timeout 300 wine "$installateur" /S >"$dossierTest/installation.txt" 2>&1
