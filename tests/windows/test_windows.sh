@@ -280,6 +280,14 @@ duree "préfixe Wine neuf"
 unzip -q "$zip" -d "$WINEPREFIX/drive_c/jeux"
 deballes=("$WINEPREFIX"/drive_c/jeux/*/)
 jeuWindows=${deballes[0]%/}
+# Le zip porte les fichiers que lisent les programmes de Linux, et des licences.
+manquants=()
+for fichier in "$repertoireConstruction"/*.bmp "$repertoireConstruction"/*.jpg "$repertoireConstruction"/*.png \
+  "$repertoireConstruction"/Dbbrnms.ttf; do
+  [ -f "$jeuWindows/${fichier##*/}" ] || manquants+=("${fichier##*/}")
+done
+verifie "zip : images et police des programmes" "" "${manquants[*]}"
+verifie "zip : licences" oui "$([ -n "$(find "$jeuWindows/licences" -type f 2>/dev/null)" ] && echo oui || echo non)"
 for ligne in "${casJeu[@]}"; do joueCas windows "$ligne" "$jeuWindows"; done
 debutPhase=$SECONDS
 
