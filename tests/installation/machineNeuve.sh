@@ -234,14 +234,16 @@ if [ "$teste" = --teste ]; then
   nouvelleRacine
   # Dans la racine, ce test-ci est sauté : ce qu'il lui faut doit venir de la seconde commande.
   verifie "racine nue : ni git ni debootstrap" "" "$(dansRacine 'command -v git debootstrap')"
+  # Journal gardé avec la racine nue, hors de /tmp : il reste après le test.
+  journal="$construction/machineNeuve/secondeCommande.log"
   debut=$SECONDS
-  dansRacine "$tester" >"$dossierTest/tester.log" 2>&1
+  dansRacine "$tester" >"$journal" 2>&1
   statut=$?
-  tail -n 40 "$dossierTest/tester.log"
-  echo "Bilans de ctest dans la racine :"
-  grep -E 'tests passed|\(Skipped\)|\*\*\*Failed|\(Failed\)' "$dossierTest/tester.log"
+  tail -n 40 "$journal"
+  echo "Bilans de ctest dans la racine (journal entier : $journal) :"
+  grep -E 'tests passed|\(Skipped\)|\*\*\*Failed|\(Failed\)' "$journal"
   # Un test sauté dit pourquoi en dernière ligne, que ctest ne montre pas : on la reprend de son journal.
-  sautes=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dossierTest/tester.log" | tr '\n' ' ')
+  sautes=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$journal" | tr '\n' ' ')
   awk -v sautes=" $sautes" '/^[0-9]+\/[0-9]+ Test: / { nom = $3 } /^Output:/ { sortie = 1; derniere = ""; getline; next }
     /^<end of output>/ { if (index(sautes, " " nom " ")) print "  " nom " : " derniere; sortie = 0 }
     sortie && NF { derniere = $0 }' "$racine/root/echecs/build/Testing/Temporary/LastTest.log" 2>/dev/null
