@@ -22,6 +22,14 @@ void prendMouvementsEnAttente(SDL_Event &evenement)
         evenement = suivant;
 }
 
+// Sous Windows, une image présentée n'atteint l'écran qu'au prochain passage dans la file des messages :
+// on y passe sans rien lire, sans quoi l'écran de fin resterait à moitié dessiné.
+void presenteFin(EtatJeu &etat)
+{
+    SDL_Flip(etat.ecran);
+    SDL_PumpEvents();
+}
+
 } // namespace
 
 void demandePremiereImage()
@@ -87,12 +95,12 @@ void ecranFinDePartie(EtatJeu &etat)
     dessineTexte(etat, etat.texte, etat.police, "Fin de la partie", etat.positionTexte);
     etat.positionTexte.x = 300;
     etat.positionTexte.y = 450;
-    SDL_Flip(etat.ecran);
+    presenteFin(etat);
     SDL_Delay(attenteEntreLignes);
 
     // L'écran n'est pas effacé : le gagnant s'écrit sous la première ligne.
     const char *gagnant = etat.roiNoirEnJeu == 0 ? "Le joueur Blanc a gagn\xe9" : "Le joueur Noir a gagn\xe9";
     dessineTexte(etat, etat.texte, etat.police, gagnant, etat.positionTexte);
-    SDL_Flip(etat.ecran);
+    presenteFin(etat);
     SDL_Delay(attenteFinale);
 }
