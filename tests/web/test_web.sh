@@ -7,8 +7,9 @@
 repertoireConstruction=$1
 ici=$(cd "$(dirname "$0")" && pwd)
 racine=$(cd "$ici/../.." && pwd)
-# shellcheck source=../fenetre/commun.sh
-source "$ici/../fenetre/commun.sh"
+# Le site et le pilote d'abord, dans un dossier à nous : la pile peut prendre dix minutes à se construire.
+journaux=$(mktemp -d "${TMPDIR:-/tmp}/testWeb.XXXXXX")
+trap 'rm -rf "$journaux"' EXIT
 
 # Ce qui manque pour ce test : sauté, ou échec si on l'exige.
 manque() {
@@ -23,35 +24,47 @@ manque() {
 
 # 1. Le site, dans le dossier de construction ; la pile vient du cache.
 statut=0
-ECHECS_CONSTRUCTION_WEB=$repertoireConstruction/web bash "$racine/scripts/web.sh" >"$dossierTest/web.txt" 2>&1 ||
+ECHECS_CONSTRUCTION_WEB=$repertoireConstruction/web bash "$racine/scripts/web.sh" >"$journaux/web.txt" 2>&1 ||
   statut=$?
 if [ "$statut" -eq 3 ]; then
-  absentes=$(sed -n 's|.*archive absente : .*/\([^/ ]*\) (origine.*|\1|p' "$dossierTest/web.txt" | paste -sd' ')
+  absentes=$(sed -n 's|.*archive absente : .*/\([^/ ]*\) (origine.*|\1|p' "$journaux/web.txt" | paste -sd' ')
   manque "Sauté : archives des dépendances absentes de ${ECHECS_SOURCES:-../shared/sources} : $absentes \
 (origines dans dependances/manifeste.tsv)"
 elif [ "$statut" -ne 0 ] && ! command -v emcc >/dev/null; then
   manque "Sauté : Emscripten absent et non installable (paquet Debian emscripten)"
 elif [ "$statut" -ne 0 ]; then
-  tail -n 30 "$dossierTest/web.txt"
+  tail -n 30 "$journaux/web.txt"
   echo "scripts/web.sh a échoué (statut $statut)"
   echo "0 passed, 1 failed"
   exit 1
 fi
-site=$(tail -n 1 "$dossierTest/web.txt")
-grep '^Site construit' "$dossierTest/web.txt"
+site=$(tail -n 1 "$journaux/web.txt")
+grep '^Site construit' "$journaux/web.txt"
 
 # 2. Le navigateur et son pilote.
 pilote=$(bash "$ici/installePilote.sh") || manque "Sauté : $pilote"
 
 # 3. La référence : la première image du jeu de Linux, sans geste, et l'échiquier fait des images.
-cd "$repertoireConstruction" || exit 1
-demarreXvfb || exit 1
+# commun.sh prend la main sur la sortie (Xvfb, programmes et dossier des captures arrêtés ou gardés).
+rm -rf "$journaux"
+trap - EXIT
+# shellcheck source=../fenetre/commun.sh
+source "$ici/../fenetre/commun.sh"
+# Une étape sans laquelle le reste n'a pas de sens : comptée, puis le bilan.
+arrete() {
+  echo "ÉCHEC : $1"
+  rates=$((rates + 1))
+  bilan
+  exit 1
+}
+cd "$repertoireConstruction" || arrete "dossier de construction $repertoireConstruction"
+demarreXvfb || arrete "Xvfb ne démarre pas"
 unset SDL_VIDEODRIVER
 echiquierAttendu "$dossierTest/attendu.png"
 lanceEnFond ./echecs
 pid=$pidLance
-fenetre=$(chercheFenetre --pid "$pid") || exit 1
-attendEcranStable "$dossierTest/linux.png" "$fenetre" || exit 1
+fenetre=$(chercheFenetre --pid "$pid") || arrete "pas de fenêtre pour le jeu de Linux"
+attendEcranStable "$dossierTest/linux.png" "$fenetre" || arrete "la première image du jeu de Linux ne se stabilise pas"
 touches "$fenetre" Escape
 attendFin "$pid" 5
 "$convertir" "$dossierTest/linux.png" -alpha off "rgb:$dossierTest/linux.rgb"
