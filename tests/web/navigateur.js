@@ -1,5 +1,5 @@
 // Le jeu dans Chromium sans tête, piloté par puppeteer-core : première image, coups à la souris,
-// partie jusqu'au roi pris, Échap, clic droit, fichier de données absent.
+// partie jusqu'au roi pris et « Rejouer », Échap, clic droit, sans WebAssembly, fichier de données absent.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640).
