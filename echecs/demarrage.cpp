@@ -35,10 +35,10 @@ constexpr ImageJeu imagesPieces[] = {
     {"piecePionNoir.bmp", &EtatJeu::piecePionNoir},         {"piecePionBlanc.bmp", &EtatJeu::piecePionBlanc},
 };
 
-// Une ligne claire sur stderr : ce qui a échoué et pourquoi.
-// Gardée pour être montrée au joueur une fois la fenêtre fermée.
+// La dernière ligne d'erreur, gardée pour être montrée au joueur une fois la fenêtre fermée.
 char derniereErreur[512];
 
+// Une ligne claire sur stderr : ce qui a échoué et pourquoi.
 void signale(const char *quoi, const char *pourquoi)
 {
     std::snprintf(derniereErreur, sizeof derniereErreur, "echecs : %s : %s", quoi, pourquoi);

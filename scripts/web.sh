@@ -33,10 +33,7 @@ bash "$racine/dependances/construit.sh" web --verifie || statut=$?
 installePaquets emscripten cmake make patch fonts-liberation python3 >&2
 prefixe=$(bash "$racine/dependances/construit.sh" web | tail -n 1)
 
-police=""
-for dossier in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2; do
-  [ -f "$dossier/LiberationSansNarrow-Regular.ttf" ] && police=$dossier/LiberationSansNarrow-Regular.ttf
-done
+police=$(policeDuJeu)
 [ -n "$police" ] || { echo "web.sh : LiberationSansNarrow-Regular.ttf introuvable (paquet fonts-liberation)" >&2; exit 1; }
 
 emcmake cmake -S "$racine/web" -B "$construction" -DECHECS_PREFIXE_WEB="$prefixe" -DECHECS_POLICE="$police" >/dev/null

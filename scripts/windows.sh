@@ -22,10 +22,7 @@ installePaquets cmake make pkg-config g++-mingw-w64-x86-64 binutils-mingw-w64-x8
 prefixe=$(bash "$racine/dependances/construit.sh" windows | tail -n 1) || statut=$?
 [ "$statut" -eq 0 ] || exit "$statut"
 
-police=""
-for dossier in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2; do
-  [ -f "$dossier/LiberationSansNarrow-Regular.ttf" ] && police=$dossier/LiberationSansNarrow-Regular.ttf
-done
+police=$(policeDuJeu)
 
 cmake -S "$racine" -B "$construction" -DCMAKE_TOOLCHAIN_FILE="$racine/windows/mingw-w64.cmake" \
   -DECHECS_PREFIXE_WINDOWS="$prefixe" -DCMAKE_BUILD_TYPE=Release -DECHECS_TESTS=OFF \
