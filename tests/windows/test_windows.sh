@@ -161,11 +161,17 @@ compareALinux() {
 }
 
 # La boîte de message du démarrage manqué : fenêtre au titre du jeu qui n'est pas la fenêtre de jeu.
+# Sous charge, la fenêtre du jeu peut passer par une autre taille avant de se fermer : la candidate
+# doit être encore là, titrée et de la même taille, une demi-seconde plus tard.
 chercheBoite() {
-  local fin=$((SECONDS + delaiFenetre)) candidate
+  local fin=$((SECONDS + delaiFenetre)) candidate taille
   while [ $SECONDS -le $fin ]; do
     for candidate in $(xdotool search --onlyvisible --name "$motifTitre" 2>/dev/null); do
-      [ "$(tailleFenetre "$candidate")" != "${largeurEcran}x${hauteurEcran}" ] && echo "$candidate" && return 0
+      taille=$(tailleFenetre "$candidate")
+      [ -n "$taille" ] && [ "$taille" != "${largeurEcran}x${hauteurEcran}" ] || continue
+      sleep 0.5
+      [ "$(tailleFenetre "$candidate")" = "$taille" ] && [ -n "$(xdotool getwindowname "$candidate" 2>/dev/null)" ] &&
+        echo "$candidate" && return 0
     done
     sleep 0.2
   done
@@ -256,6 +262,11 @@ joueCas() {
   attendFin "$pid" "$delaiArret"
   statutObtenu=$?
   verifie "$systeme, $cas : statut" "$statutAttendu" "$statutObtenu"
+  # Un programme resté ouvert fausserait les cas suivants : on arrête tout ce qui tourne dans Wine.
+  if [ "$statutObtenu" -eq 124 ] && [ "$systeme" = windows ]; then
+    wineserver -k
+    wineserver -w
+  fi
   [ "$systeme" = windows ] && verifie "$systeme, $cas : aucun fichier ajouté à côté du programme" "" \
     "$(comm -13 "$dossierTest/$systeme-$cas-avant.txt" <(listeFichiers "$dossier") | tr '\n' ' ')"
   echo "durée : $systeme, $cas : $((SECONDS - debutCas)) s"
