@@ -1,12 +1,12 @@
 // Démarrage et arrêt : fenêtre, images, polices, libération.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "etatJeu.h"
+#include "plateforme.h"
 
 namespace {
 
@@ -171,41 +171,6 @@ bool chargeImage(EtatJeu &etat, const ImageJeu &image)
     return false;
 }
 
-// Réglages de SDL par défaut ; l'utilisateur garde la main sur chacune de ces variables.
-// Présentation logicielle : bien plus légère que le chemin OpenGL.
-// Ctrl+C et SIGTERM arrêtent le jeu sur-le-champ, comme tout programme, écran de fin compris :
-// SDL n'en fait pas une demande de fermeture. Rien n'est à sauver ; le système et le serveur X
-// reprennent mémoire et fenêtre.
-void regleEnvironnement()
-{
-    const char *reglages[][2] = {
-        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
-        {"SDL_RENDER_DRIVER", "software"},
-        {"SDL12COMPAT_OPENGL_SCALING", "0"},
-        {"SDL_NO_SIGNAL_HANDLERS", "1"},
-    };
-    for (const auto &reglage : reglages)
-    {
-#ifdef _WIN32
-        if (std::getenv(reglage[0]) == nullptr)
-            _putenv_s(reglage[0], reglage[1]);
-#else
-        setenv(reglage[0], reglage[1], 0);
-#endif
-    }
-}
-
-// Sans écran, SDL se rabat sans rien dire sur un pilote invisible :
-// on refuse, sauf si l'utilisateur a choisi ce pilote lui-même.
-bool affichageVisible()
-{
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        return true;
-    char nom[64] = "";
-    SDL_VideoDriverName(nom, sizeof nom);
-    return std::strcmp(nom, "offscreen") != 0 && std::strcmp(nom, "dummy") != 0;
-}
-
 } // namespace
 
 const char *erreurDemarrage()
@@ -273,15 +238,16 @@ bool ouvrePolices(EtatJeu &etat)
 
 bool demarre(EtatJeu &etat)
 {
-    regleEnvironnement();
+    prepareEnvironnement();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         signale("SDL ne démarre pas", SDL_GetError());
         return false;
     }
-    if (!affichageVisible())
+    char pourquoi[256];
+    if (!trouveEcran(pourquoi, sizeof pourquoi))
     {
-        signale("aucun écran disponible", "SDL n'a trouvé qu'un pilote vidéo invisible");
+        signale("aucun écran disponible", pourquoi);
         libere(etat);
         return false;
     }

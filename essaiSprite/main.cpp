@@ -4,15 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "plateforme.h"
 
 namespace {
 
@@ -37,61 +33,14 @@ constexpr int intervalleRepetition = 10;
 
 constexpr char nomProgramme[] = "essaiSprite";
 
-// Réglages de rendu logiciel et des signaux, seulement si l'utilisateur n'a rien choisi.
-void prepareEnvironnement()
-{
-    const char *reglages[][2] = {
-        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
-        {"SDL_RENDER_DRIVER", "software"},
-        {"SDL12COMPAT_OPENGL_SCALING", "0"},
-        // Ctrl+C et SIGTERM arrêtent le programme au lieu de devenir une demande de fermeture, ignorée ici.
-        {"SDL_NO_SIGNAL_HANDLERS", "1"},
-    };
-    for (const auto &reglage : reglages)
-    {
-#ifdef _WIN32
-        if (std::getenv(reglage[0]) == nullptr)
-            _putenv_s(reglage[0], reglage[1]);
-#else
-        setenv(reglage[0], reglage[1], 0);
-#endif
-    }
-}
-
-// Sans pilote choisi, SDL se rabat sur un pilote invisible quand aucun affichage n'existe.
-bool affichageDisponible()
-{
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        return true;
-    char pilote[64] = "";
-    if (SDL_VideoDriverName(pilote, sizeof pilote) == nullptr)
-        return false;
-    return std::strcmp(pilote, "offscreen") != 0 && std::strcmp(pilote, "dummy") != 0;
-}
-
 // Lit une image sans laisser les décodeurs (libpng) écrire leurs propres plaintes sur stderr :
 // en cas d'échec, notre ligne seule dit ce qui ne va pas.
 SDL_Surface *lisImage(const char *fichier)
 {
-#ifdef _WIN32
-    return IMG_Load(fichier);
-#else
-    std::fflush(stderr);
-    const int stderrGarde = dup(STDERR_FILENO);
-    const int rien = open("/dev/null", O_WRONLY);
-    if (stderrGarde >= 0 && rien >= 0)
-        dup2(rien, STDERR_FILENO);
+    const int stderrGarde = tairStderr();
     SDL_Surface *image = IMG_Load(fichier);
-    std::fflush(stderr);
-    if (stderrGarde >= 0)
-    {
-        dup2(stderrGarde, STDERR_FILENO);
-        close(stderrGarde);
-    }
-    if (rien >= 0)
-        close(rien);
+    rendsStderr(stderrGarde);
     return image;
-#endif
 }
 
 // Ce qui ne va pas dans un fichier que SDL_image n'a pas su lire, dit en clair.
@@ -176,9 +125,10 @@ extern "C" int SDL_main(int, char *[])
         std::fprintf(stderr, "%s : impossible de démarrer SDL : %s\n", nomProgramme, SDL_GetError());
         return 1;
     }
-    if (!affichageDisponible())
+    char pourquoi[256];
+    if (!trouveEcran(pourquoi, sizeof pourquoi))
     {
-        std::fprintf(stderr, "%s : aucun affichage disponible (DISPLAY non défini ou injoignable ?)\n", nomProgramme);
+        std::fprintf(stderr, "%s : aucun affichage disponible : %s\n", nomProgramme, pourquoi);
         SDL_Quit();
         return 1;
     }
@@ -241,11 +191,3 @@ extern "C" int SDL_main(int, char *[])
     SDL_Quit();
     return code;
 }
-
-#if !defined(_WIN32) && !defined(__APPLE__)
-// Sous Linux, SDL ne fournit pas de point d'entrée qui appelle SDL_main.
-int main(int argc, char *argv[])
-{
-    return SDL_main(argc, argv);
-}
-#endif

@@ -11,7 +11,7 @@ command -v clang-format >/dev/null || { echo "clang-format manque (paquet clang-
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t fichiers < <(git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h')
 else
-  mapfile -t fichiers < <(find echecs essaiSprite mesures outils tests -name '*.c' -o -name '*.cpp' -o -name '*.h' | sort)
+  mapfile -t fichiers < <(find echecs essaiSprite plateforme windows mesures outils tests -name '*.c' -o -name '*.cpp' -o -name '*.h' | sort)
 fi
 [ ${#fichiers[@]} -gt 0 ] || { echo "Aucun source à vérifier" >&2; exit 1; }
 
