@@ -1,9 +1,18 @@
 // Windows : ce que plateforme.h laisse à chaque système.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 
 #include "plateforme.h"
+
+namespace {
+
+char tamponConsole[BUFSIZ];
+
+} // namespace
 
 const char peripheriqueNul[] = "NUL";
 
@@ -21,6 +30,15 @@ void definisVariable(const char *nom, const char *valeur)
 
 void prepareConsole()
 {
-    // Nos lignes sont en UTF-8 ; la console les lirait sinon dans sa page de code d'origine.
+    // Sans console (le jeu, ou stderr redirigé vers un fichier), les octets partent tels quels.
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
+        return;
+    // Nos lignes sont en UTF-8 : la console les lit dans sa page de code de sortie, qu'on y met.
     SetConsoleOutputCP(CP_UTF8);
+    // En mode texte, la bibliothèque C passerait chaque octet par la page de code ANSI ; sans tampon,
+    // elle les écrirait un à un et couperait les caractères de plusieurs octets. Les lignes partent
+    // donc entières, en binaire, à la sortie du programme.
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::setvbuf(stderr, tamponConsole, _IOFBF, sizeof tamponConsole);
 }

@@ -372,6 +372,24 @@ verifie "essaiSprite : aucun fichier ajouté à côté du programme" "" \
   "$(comm -13 "$dossierTest/$cas-avant.txt" <(listeFichiers "$jeuWindows") | tr '\n' ' ')"
 duree "essaiSprite"
 
+# --- Console : les lignes de l'essai de sprite s'y lisent avec leurs accents -----------------------------
+# Sous un terminal, Wine donne au programme une vraie console : sans la page de code UTF-8 et des lignes
+# écrites entières, ses accents y arrivent brouillés. Le programme, lancé d'un dossier où sprite.png n'est
+# pas une image, dit pourquoi en une ligne ; ses DLL sont à côté de lui.
+cas=console
+dossierConsole="$dossierTest/$cas"
+mkdir -p "$dossierConsole"
+cp "$jeuWindows/caseBlanche.jpg" "$jeuWindows/caseNoire.jpg" "$dossierConsole/"
+echo "ceci n'est pas une image" >"$dossierConsole/sprite.png"
+(cd "$dossierConsole" && timeout "$delaiArret" script -qec "wine '$jeuWindows/essaiSprite.exe'" /dev/null \
+  >"$dossierTest/$cas.txt" 2>&1 </dev/null)
+verifie "console : statut 1" 1 $?
+# La console de Wine rend les espaces par des mouvements du curseur : on compare sans séquences ni espaces.
+attendu="essaiSprite : impossible de charger l'image sprite.png : fichier abîmé, tronqué"
+verifie "console : la ligne de l'essai de sprite, accents compris" 1 \
+  "$(sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/ //g' "$dossierTest/$cas.txt" | grep -Fc "${attendu// /}")"
+duree "console"
+
 # --- DLL : chacune de celles qu'importent programmes et DLL livrées est livrée, ou de Windows ----------
 systemeWindows=" kernel32 user32 gdi32 msvcrt advapi32 shell32 ole32 oleaut32 imm32 version winmm setupapi
   cfgmgr32 ntdll comdlg32 comctl32 ws2_32 dinput8 dxgi d3d9 d3d11 hid "
