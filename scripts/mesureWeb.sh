@@ -49,3 +49,18 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
     printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
   }'
+
+# Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du
+# travailleur hors ligne, processeur normal et ralenti x4 ; temps du fil par image sur le téléphone.
+echo
+echo "Première image (ms depuis le début du chargement, médiane de 5) :"
+printf '| %-10s | %10s | %10s | %14s | %14s |\n' Profil "à froid" "du cache" "à froid, x4" "du cache, x4"
+printf '|%s|%s|%s|%s|%s|\n' "------------" "------------" "------------" "----------------" "----------------"
+for profil in bureau telephone; do
+  printf '| %-10s | %10s | %10s | %14s | %14s |\n' "$profil" "$(valeurWeb "web_premiere_${profil}_froid_x1_ms")" \
+    "$(valeurWeb "web_premiere_${profil}_cache_x1_ms")" "$(valeurWeb "web_premiere_${profil}_froid_x4_ms")" \
+    "$(valeurWeb "web_premiere_${profil}_cache_x4_ms")"
+done
+echo
+echo "Téléphone : fil par image, souris qui bouge : $(valeurWeb web_telephone_redessin_us) µs" \
+  "($(valeurWeb web_telephone_images) images ; objectif ≤ 20 ms)."
