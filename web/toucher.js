@@ -117,7 +117,8 @@
       // Les boutons de la page gardent leur toucher, hors d'un geste sur la toile.
       if (!geste && e.target.closest && e.target.closest('button'))
         return;
-      e.preventDefault();
+      if (e.cancelable)
+        e.preventDefault();
       e.stopImmediatePropagation();
       if (type === 'touchstart' || geste)
         suite(e);
