@@ -111,16 +111,19 @@
     const inscription = await travailleurs.register('horsLigne.js');
     if (!travailleurs.controller)
       return; // première visite : le cache se remplit à côté du jeu
-    await auPlus(inscription.update(), 5000);
+    // Une nouvelle version sur le serveur ? Sans réseau, ou s'il tarde, la version gardée joue ; une
+    // nouvelle trouvée plus tard attend le chargement suivant.
+    if (navigator.onLine !== false)
+      await auPlus(inscription.update().catch(() => {}), 1500);
     const neuf = inscription.installing || inscription.waiting;
     if (!neuf)
       return;
     await auPlus(etatAtteint(neuf, ['installed', 'activated', 'redundant']), 60000);
     if (neuf.state !== 'installed')
       return;
-    const releve = new Promise((ok) => travailleurs.addEventListener('controllerchange', ok, { once: true }));
+    // Activé : l'ancien cache est effacé, le nouveau tient la page.
     neuf.postMessage('prendsLaMain');
-    await auPlus(releve, 5000);
+    await auPlus(etatAtteint(neuf, ['activated', 'redundant']), 5000);
   }
 
   function chargeJeu() {
@@ -166,6 +169,6 @@
         "Essayez un navigateur récent (Firefox, Chromium, Safari).", true);
   } else {
     dit('Chargement…');
-    prepareHorsLigne().catch((e) => console.warn('hors ligne indisponible :', e)).then(chargeJeu);
+    prepareHorsLigne().catch((e) => console.warn('hors ligne indisponible : ' + e)).then(chargeJeu);
   }
 })();
