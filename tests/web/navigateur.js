@@ -298,7 +298,7 @@ async function doigts(page, type, points) {
 }
 
 // Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté, levés après
-// le premier ; « pendant » tourne avant que le premier se lève ; « annule » : le système reprend le geste.
+// le premier ; « pendant » tourne 300 ms après la pose ; « annule » : le système reprend le geste.
 // Attend que le jeu ait répondu (deux images au moins) et se soit calmé.
 async function geste(page, nom, { duree = 80, enPlus = 0, pendant, annule = false } = {}) {
   const [x, y] = await pointCase(page, nom);
@@ -307,14 +307,17 @@ async function geste(page, nom, { duree = 80, enPlus = 0, pendant, annule = fals
   const premier = { x, y, id: 0 };
   const autres = [];
   await doigts(page, 'touchStart', [premier]);
+  const pose = Date.now();
   for (let i = 1; i <= enPlus; i++) {
     await pause(30);
     autres.push({ x: x + 25 * i, y: y + 25, id: i });
     await doigts(page, 'touchStart', [premier, ...autres]);
   }
-  await pause(duree);
-  if (pendant)
+  if (pendant) {
+    await pause(300);
     await pendant();
+  }
+  await pause(duree - (Date.now() - pose));
   if (annule) {
     await doigts(page, 'touchCancel', []);
   } else {
@@ -416,8 +419,8 @@ const casAuDoigt = {
     const facons = [
       { duree: 650 },
       { duree: 60, enPlus: 1 },
-      // La capture du README : l'anneau à moitié rempli.
-      { duree: 250, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png` }) },
+      // La capture du README : l'anneau en train de se remplir.
+      { duree: 650, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png` }) },
       { duree: 60, enPlus: 2 },
     ];
     for (let i = 0; i < coups.length; i++) {
@@ -488,7 +491,7 @@ const casAuDoigt = {
     verifie("geste annulé : l'anneau est effacé", (await pixelsAnneau(page)) === 0);
 
     let anneauPendant = 0;
-    await geste(page, 'e4', { duree: 300, pendant: async () => { anneauPendant = await pixelsAnneau(page); } });
+    await geste(page, 'e4', { duree: 650, pendant: async () => { anneauPendant = await pixelsAnneau(page); } });
     c = await compte();
     verifie("appui tenu : l'anneau est dessiné au doigt pendant l'appui", anneauPendant > 100, `${anneauPendant} pixels`);
     verifie("appui tenu : l'anneau est effacé au lever", (await pixelsAnneau(page)) === 0);
