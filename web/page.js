@@ -167,6 +167,11 @@
   if (typeof WebAssembly !== 'object') {
     dit("Ce navigateur ne sait pas exécuter WebAssembly : le jeu ne peut pas y tourner. " +
         "Essayez un navigateur récent (Firefox, Chromium, Safari).", true);
+  } else if (location.protocol === 'file:') {
+    // Depuis le disque, le navigateur refuse de lire les fichiers du jeu ; l'erreur d'echecs.js y serait
+    // masquée (« Script error. »).
+    dit('Le jeu ne peut pas démarrer depuis un fichier du disque : le navigateur n\'y charge pas echecs.wasm ' +
+        "et echecs.data. Servez ce dossier (bash scripts/web.sh --sert) et ouvrez son adresse.", true);
   } else {
     dit('Chargement…');
     prepareHorsLigne().catch((e) => console.warn('hors ligne indisponible : ' + e)).then(chargeJeu);

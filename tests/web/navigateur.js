@@ -636,7 +636,8 @@ const casAuDoigt = {
     await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
     const ligne = await page.evaluate(() => document.body.dataset.erreur);
     console.log(`        ligne montrée : ${ligne}`);
-    verifie('depuis file:// : la ligne le dit en français', /^Le jeu ne peut pas démarrer : le fichier echecs\.\w+ n'a pas pu être chargé\.$/.test(ligne), ligne);
+    verifie('depuis file:// : la ligne dit en français ce qui manque',
+      /^Le jeu ne peut pas démarrer depuis un fichier du disque : .*echecs\.wasm.*echecs\.data/.test(ligne), ligne);
     await fin();
   },
 };
