@@ -75,7 +75,7 @@
       if (e.target !== toile)
         return;
       const t = e.changedTouches[0];
-      geste = { id: t.identifier, x: t.clientX, y: t.clientY, debut: performance.now(),
+      geste = { id: t.identifier, x: t.clientX, y: t.clientY, debut: e.timeStamp,
         droit: e.changedTouches.length > 1, clos: false };
       requestAnimationFrame(dessineAnneau);
     } else if (!geste.clos) {
@@ -96,7 +96,9 @@
     if (t && !geste.clos) {
       geste.clos = true;
       effaceAnneau();
-      const bouton = geste.droit || performance.now() - geste.debut >= dureeAppui ? droit : gauche;
+      // La durée entre les deux événements, pas entre leurs traitements : une page occupée ne change pas
+      // un toucher en appui tenu.
+      const bouton = geste.droit || e.timeStamp - geste.debut >= dureeAppui ? droit : gauche;
       souris('mousemove', t.clientX, t.clientY, gauche);
       souris('mousedown', t.clientX, t.clientY, bouton);
       souris('mouseup', t.clientX, t.clientY, bouton);

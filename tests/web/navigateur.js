@@ -294,7 +294,8 @@ const sessions = new WeakMap();
 async function doigts(page, type, points) {
   if (!sessions.has(page))
     sessions.set(page, await page.createCDPSession());
-  await sessions.get(page).send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // Daté à l'envoi : la page compare les dates des événements, pas celles de leur traitement.
+  await sessions.get(page).send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
 }
 
 // Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté, levés après
