@@ -434,7 +434,8 @@ const casAuDoigt = {
     await attendEcranFin(page);
     const f = await attendFin(page);
     verifie('au doigt : le roi pris finit la partie (statut 0, « Rejouer »)', f.statut === 0 && f.rejouer, f.ligne);
-    verifieAjustement('fin de partie au doigt', await ajustement(page), appareils.telephone);
+    const a = await ajustement(page);
+    verifie('au doigt : « Rejouer » visible, sans défilement', a.bouton && !a.defile);
     await fin();
   },
 
