@@ -417,11 +417,13 @@ const casAuDoigt = {
     const reference = await imagesDuBureau(ctx, coups);
     const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    const vueTelephone = appareils.telephone.viewport;
     const facons = [
       { duree: 650 },
       { duree: 60, enPlus: 1 },
-      // La capture du README : l'anneau en train de se remplir.
-      { duree: 650, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png` }) },
+      // La capture du README : l'anneau en train de se remplir ; tout l'écran, à une fois et demie.
+      { duree: 650, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png`,
+        clip: { x: 0, y: 0, ...vueTelephone, scale: 1.5 / vueTelephone.deviceScaleFactor } }) },
       { duree: 60, enPlus: 2 },
     ];
     for (let i = 0; i < coups.length; i++) {
