@@ -13,6 +13,7 @@
   const bas = document.getElementById('bas');
   const largeurJeu = 1024; // la toile du jeu, jamais agrandie au-delà
   const coteMin = 120; // px : sous cette largeur, les lignes passent par-dessus la toile
+  const partPanneau = 384 / 1024; // le panneau de droite du jeu, à côté de l'échiquier
   let fini = false;
   let entamee = false; // un coup a été tenté depuis le début
 
@@ -50,7 +51,7 @@
       aide.classList.add('dessus');
       bas.classList.add('dessus');
       boite(aide, x, y, l);
-      const panneau = Math.floor(l * 0.375);
+      const panneau = Math.floor(l * partPanneau);
       boite(bas, x + l - panneau, 0, panneau);
       bas.style.top = y + h - bas.offsetHeight + 'px';
     }
