@@ -22,13 +22,15 @@ printf '| %-20s | %12s | %12s |\n' Fichier "brut (Ko)" "gzip -9 (Ko)"
 printf '|%s|%s|%s|\n' "----------------------" "--------------" "--------------"
 total=0
 totalGzip=0
-for fichier in "$site"/*; do
+# Les fichiers des sous-dossiers (icones/) aussi, sous leur chemin dans le site.
+while IFS= read -r nom; do
+  fichier=$site/$nom
   brut=$(stat -c %s "$fichier")
   gz=$(gzip -9 -c "$fichier" | wc -c)
   total=$((total + brut))
   totalGzip=$((totalGzip + gz))
-  printf '| %-20s | %12.1f | %12.1f |\n' "$(basename "$fichier")" "$(echo "$brut / 1024" | bc -l)" "$(echo "$gz / 1024" | bc -l)"
-done
+  printf '| %-20s | %12.1f | %12.1f |\n' "$nom" "$(echo "$brut / 1024" | bc -l)" "$(echo "$gz / 1024" | bc -l)"
+done < <(cd "$site" && find . -type f -printf '%P\n' | sort)
 printf '| %-20s | %12.1f | %12.1f |\n' total "$(echo "$total / 1024" | bc -l)" "$(echo "$totalGzip / 1024" | bc -l)"
 
 echo
