@@ -55,7 +55,8 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
 # Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du
 # travailleur hors ligne, processeur normal et ralenti x4 ; temps du fil par image sur le téléphone.
 echo
-echo "Première image (ms depuis le début du chargement, médiane de 5 ; froid : profil vierge ; cache : servi par le travailleur hors ligne ; x4 : processeur ralenti) :"
+echo "Première image (ms depuis le début du chargement, médiane de 5) ; froid : profil vierge ; cache : servie"
+echo "par le travailleur hors ligne après une visite ; x4 : processeur ralenti quatre fois :"
 printf '| %-10s | %10s | %10s | %14s | %14s |\n' Profil froid cache "froid, x4" "cache, x4"
 printf '|%s|%s|%s|%s|%s|\n' "------------" "------------" "------------" "----------------" "----------------"
 for profil in bureau telephone; do
