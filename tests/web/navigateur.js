@@ -344,9 +344,13 @@ function ajustement(page) {
     const r = toile.getBoundingClientRect();
     const l = document.documentElement.clientWidth;
     const h = document.documentElement.clientHeight;
+    // Dans la vue, et pas sous la toile : le point au centre est à lui.
     const dedans = (id) => {
-      const b = document.getElementById(id).getBoundingClientRect();
-      return b.width > 0 && b.height > 0 && b.left >= -0.5 && b.top >= -0.5 && b.right <= l + 0.5 && b.bottom <= h + 0.5;
+      const el = document.getElementById(id);
+      const b = el.getBoundingClientRect();
+      const dessus = el.contains(document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2));
+      return dessus && b.width > 0 && b.height > 0 && b.left >= -0.5 && b.top >= -0.5 && b.right <= l + 0.5 &&
+        b.bottom <= h + 0.5;
     };
     const d = document.scrollingElement;
     return {
