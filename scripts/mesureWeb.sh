@@ -22,13 +22,15 @@ printf '| %-20s | %12s | %12s |\n' Fichier "brut (Ko)" "gzip -9 (Ko)"
 printf '|%s|%s|%s|\n' "----------------------" "--------------" "--------------"
 total=0
 totalGzip=0
-for fichier in "$site"/*; do
+# Les fichiers des sous-dossiers (icones/) aussi, sous leur chemin dans le site.
+while IFS= read -r nom; do
+  fichier=$site/$nom
   brut=$(stat -c %s "$fichier")
   gz=$(gzip -9 -c "$fichier" | wc -c)
   total=$((total + brut))
   totalGzip=$((totalGzip + gz))
-  printf '| %-20s | %12.1f | %12.1f |\n' "$(basename "$fichier")" "$(echo "$brut / 1024" | bc -l)" "$(echo "$gz / 1024" | bc -l)"
-done
+  printf '| %-20s | %12.1f | %12.1f |\n' "$nom" "$(echo "$brut / 1024" | bc -l)" "$(echo "$gz / 1024" | bc -l)"
+done < <(cd "$site" && find . -type f -printf '%P\n' | sort)
 printf '| %-20s | %12.1f | %12.1f |\n' total "$(echo "$total / 1024" | bc -l)" "$(echo "$totalGzip / 1024" | bc -l)"
 
 echo
@@ -49,3 +51,19 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
     printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
   }'
+
+# Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du
+# travailleur hors ligne, processeur normal et ralenti x4 ; temps du fil par image sur le téléphone.
+echo
+echo "Première image (ms depuis le début du chargement, médiane de 5) ; froid : profil vierge ; cache : servie"
+echo "par le travailleur hors ligne après une visite ; x4 : processeur ralenti quatre fois :"
+printf '| %-10s | %10s | %10s | %14s | %14s |\n' Profil froid cache "froid, x4" "cache, x4"
+printf '|%s|%s|%s|%s|%s|\n' "------------" "------------" "------------" "----------------" "----------------"
+for profil in bureau telephone; do
+  printf '| %-10s | %10s | %10s | %14s | %14s |\n' "$profil" "$(valeurWeb "web_premiere_${profil}_froid_x1_ms")" \
+    "$(valeurWeb "web_premiere_${profil}_cache_x1_ms")" "$(valeurWeb "web_premiere_${profil}_froid_x4_ms")" \
+    "$(valeurWeb "web_premiere_${profil}_cache_x4_ms")"
+done
+echo
+echo "Téléphone : fil par image, souris qui bouge : $(valeurWeb web_telephone_redessin_us) µs" \
+  "($(valeurWeb web_telephone_images) images ; objectif ≤ 20 ms)."

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Construit le jeu pour un navigateur (WebAssembly, Emscripten de Debian) : un dossier de fichiers
-# statiques, la page index.html, echecs.js, echecs.wasm, echecs.data (images et police) et la licence
-# de la police.
+# statiques, la page index.html et ses scripts, echecs.js, echecs.wasm, echecs.data (images et police),
+# la licence de la police, le manifeste, ses icônes et le travailleur hors ligne.
 # Usage : web.sh [--sert [PORT]]
 #   --sert : sert ensuite ce dossier sur 127.0.0.1 seulement (port 8017 par défaut) et en écrit l'adresse ;
 #   ECHECS_SOURCES : archives des dépendances (par défaut ../shared/sources à côté du projet) ;
@@ -37,7 +37,7 @@ police=$(policeDuJeu)
 [ -n "$police" ] || { echo "web.sh : LiberationSansNarrow-Regular.ttf introuvable (paquet fonts-liberation)" >&2; exit 1; }
 
 emcmake cmake -S "$racine/web" -B "$construction" -DECHECS_PREFIXE_WEB="$prefixe" -DECHECS_POLICE="$police" >/dev/null
-nice cmake --build "$construction" -j"$(nproc)" --target echecs >&2
+nice cmake --build "$construction" -j"$(nproc)" --target site >&2
 site=$construction/site
 echo "Site construit en $((SECONDS - debut)) s dans $site" >&2
 

@@ -1,9 +1,13 @@
 // Mesures du vrai jeu dans Chromium sans tête, comme mesureFenetre les fait sous X :
 // première image après le début du chargement (médiane de plusieurs chargements), temps du fil
-// principal par image quand la souris bouge, et au repos pendant 2 s.
+// principal par image quand la souris bouge, et au repos pendant 2 s. Puis sur le profil d'un
+// téléphone et sur le bureau : la première image à froid (profil vierge) et depuis le cache du
+// travailleur hors ligne, au processeur normal et ralenti quatre fois (médianes de 5), et le temps par
+// image sur le téléphone.
 // Usage : node mesure.js SITE [--court]
 // Écrit une ligne « clé valeur » par mesure.
 'use strict';
+const { KnownDevices } = require('puppeteer-core');
 const { serveur, navigateur, ouvre } = require('./chromium');
 
 const [site, option] = process.argv.slice(2);
@@ -20,6 +24,45 @@ function mediane(valeurs) {
 async function occupation(session) {
   const { metrics } = await session.send('Performance.getMetrics');
   return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+const telephone = KnownDevices['Pixel 5'];
+const chargements = court ? 1 : 5;
+
+// La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
+// Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.
+async function redessin(page, session) {
+  const boite = await (await page.$('#canvas')).boundingBox();
+  const mouvements = court ? 20 : 200;
+  const imagesAvant = await page.evaluate(() => window.images);
+  const avant = await occupation(session);
+  const debut = Date.now();
+  for (let i = 0; i < mouvements; i++) {
+    const part = (i % 100) / 100;
+    await page.mouse.move(boite.x + boite.width * (0.1 + 0.5 * part), boite.y + boite.height * (0.3 + 0.3 * part));
+    await pause(40);
+  }
+  await pause(300);
+  const duree = (Date.now() - debut) / 1000;
+  const occupe = await occupation(session) - avant;
+  const images = (await page.evaluate(() => window.images)) - imagesAvant;
+  return { images, parImage: (occupe * 1e6) / Math.max(images, 1), duree };
+}
+
+// Une page chargée dans « contexte » : sa première image depuis le début du chargement, en ms ;
+// « travailleur » : attend ensuite que le travailleur hors ligne tienne la page (son cache est plein).
+async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, travailleur }) {
+  const avant = async (page) => {
+    if (ralenti !== 1)
+      await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: ralenti });
+  };
+  const { page } = await ouvre(nav, adresse, undefined, { appareil, contexte, avant });
+  await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 60000 });
+  const ms = await page.evaluate(() => window.premiereImage);
+  if (travailleur)
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+  await page.close();
+  return ms;
 }
 
 (async () => {
@@ -45,29 +88,48 @@ async function occupation(session) {
     await pause(500);
 
     // Au repos : rien ne bouge pendant 2 s.
-    let avant = await occupation(session);
+    const avant = await occupation(session);
     await pause(2000);
     console.log(`web_repos_ms ${((await occupation(session) - avant) * 1000).toFixed(1)}`);
 
-    // La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
-    // Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.
-    const boite = await (await page.$('#canvas')).boundingBox();
-    const mouvements = court ? 20 : 200;
-    const imagesAvant = await page.evaluate(() => window.images);
-    avant = await occupation(session);
-    const debut = Date.now();
-    for (let i = 0; i < mouvements; i++) {
-      await page.mouse.move(boite.x + 100 + (i % 400), boite.y + 300 + (i % 200));
-      await pause(40);
-    }
-    await pause(300);
-    const duree = (Date.now() - debut) / 1000;
-    const occupe = await occupation(session) - avant;
-    const images = (await page.evaluate(() => window.images)) - imagesAvant;
-    console.log(`web_images ${images}`);
-    console.log(`web_redessin_us ${((occupe * 1e6) / Math.max(images, 1)).toFixed(1)}`);
-    console.log(`web_duree_mouvements_s ${duree.toFixed(1)}`);
+    const r = await redessin(page, session);
+    console.log(`web_images ${r.images}`);
+    console.log(`web_redessin_us ${r.parImage.toFixed(1)}`);
+    console.log(`web_duree_mouvements_s ${r.duree.toFixed(1)}`);
     await page.close();
+
+    // Le téléphone : temps par image, la toile restant de 1024 x 768.
+    {
+      const { page } = await ouvre(nav, adresse, undefined, { appareil: telephone });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
+      const session = await page.createCDPSession();
+      await session.send('Performance.enable');
+      await pause(500);
+      const t = await redessin(page, session);
+      console.log(`web_telephone_redessin_us ${t.parImage.toFixed(1)}`);
+      console.log(`web_telephone_images ${t.images}`);
+      await page.close();
+    }
+
+    // Première image, à froid et depuis le cache du travailleur, normal et ralenti x4.
+    for (const [profil, appareil] of [['bureau', undefined], ['telephone', telephone]]) {
+      for (const ralenti of [1, 4]) {
+        const froid = [];
+        for (let i = 0; i < chargements; i++) {
+          const contexte = await nav.createBrowserContext();
+          froid.push(await premiereImage(nav, adresse, { appareil, ralenti, contexte }));
+          await contexte.close();
+        }
+        console.log(`web_premiere_${profil}_froid_x${ralenti}_ms ${mediane(froid).toFixed(0)}`);
+        const contexte = await nav.createBrowserContext();
+        await premiereImage(nav, adresse, { appareil, contexte, travailleur: true });
+        const cache = [];
+        for (let i = 0; i < chargements; i++)
+          cache.push(await premiereImage(nav, adresse, { appareil, ralenti, contexte, travailleur: true }));
+        await contexte.close();
+        console.log(`web_premiere_${profil}_cache_x${ralenti}_ms ${mediane(cache).toFixed(0)}`);
+      }
+    }
   } finally {
     srv.close();
     await nav.close();

@@ -1,14 +1,26 @@
 // Le jeu dans Chromium sans tête, piloté par puppeteer-core : première image, coups à la souris,
-// partie jusqu'au roi pris et « Rejouer », Échap, clic droit, sans WebAssembly, fichier de données absent.
-// Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb
+// partie jusqu'au roi pris et « Rejouer », Échap, clic droit, sans WebAssembly, fichier de données absent ;
+// puis sur un téléphone et une tablette (profils de puppeteer, dans les deux sens) : la toile à la taille
+// de l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et
+// une nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
+// Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
-//   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640).
+//   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
+//   CAPTURES : dossier où écrire telephone.png (la capture du README).
+// ECHECS_CAS=nom,nom… ne passe que ces cas (pour mettre la page au point).
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
-const { serveur, navigateur, ouvre } = require('./chromium');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { KnownDevices } = require('puppeteer-core');
+const { serveur, arreteServeur, navigateur, ouvre } = require('./chromium');
 
-const [site, fichierLinux, fichierAttendu] = process.argv.slice(2);
+const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
+const racine = path.resolve(__dirname, '..', '..');
+const choisis = process.env.ECHECS_CAS ? process.env.ECHECS_CAS.split(',') : null;
+const retenus = (table) => Object.entries(table).filter(([nom]) => !choisis || choisis.includes(nom));
 const largeur = 1024;
 const hauteur = 768;
 const tailleCase = 80;
@@ -30,7 +42,7 @@ function verifie(libelle, condition, detail) {
 // L'image de la toile en RVB brut.
 async function image(page) {
   const b64 = await page.evaluate(() => {
-    const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
+    const d = lisToile(0, 0, 1024, 768).data;
     const rvb = new Uint8Array(1024 * 768 * 3);
     for (let i = 0, j = 0; i < d.length; i += 4) {
       rvb[j++] = d[i];
@@ -109,6 +121,25 @@ function caseVaut(img, nom, attendu, nomAttendu) {
     tailleCase * ca, tailleCase * ra).pixels === 0;
 }
 
+// L'écran de fin complet : blanc, « Fin de la partie » vers (350, 250), le gagnant vers (300, 450).
+async function attendEcranFin(page) {
+  await page.waitForFunction(() => {
+    const d = lisToile(0, 0, 1024, 768).data;
+    let noirsHaut = 0, noirsBas = 0, autres = 0;
+    for (let y = 0; y < 768; y += 2) {
+      for (let x = 0; x < 1024; x += 2) {
+        const i = (y * 1024 + x) * 4;
+        const blanc = d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255;
+        if (blanc) continue;
+        if (y >= 250 && y < 300 && x >= 350) noirsHaut++;
+        else if (y >= 450 && y < 500 && x >= 300) noirsBas++;
+        else autres++;
+      }
+    }
+    return noirsHaut > 50 && noirsBas > 50 && autres === 0;
+  }, { timeout: delai, polling: 50 });
+}
+
 async function attendFin(page) {
   await page.waitForFunction(() => document.body.dataset.statut !== undefined, { timeout: delai });
   return page.evaluate(() => ({
@@ -174,22 +205,7 @@ const cas = {
       await coup(page, d, a);
     const debut = Date.now();
     await coup(page, 'h5', 'e8');
-    // L'écran de fin : blanc, « Fin de la partie » vers (350, 250), le gagnant vers (300, 450).
-    await page.waitForFunction(() => {
-      const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
-      let noirsHaut = 0, noirsBas = 0, autres = 0;
-      for (let y = 0; y < 768; y += 2) {
-        for (let x = 0; x < 1024; x += 2) {
-          const i = (y * 1024 + x) * 4;
-          const blanc = d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255;
-          if (blanc) continue;
-          if (y >= 250 && y < 300 && x >= 350) noirsHaut++;
-          else if (y >= 450 && y < 500 && x >= 300) noirsBas++;
-          else autres++;
-        }
-      }
-      return noirsHaut > 50 && noirsBas > 50 && autres === 0;
-    }, { timeout: delai, polling: 50 });
+    await attendEcranFin(page);
     const ecran = (Date.now() - debut) / 1000;
     const fin = await attendFin(page);
     const duree = (Date.now() - debut) / 1000;
@@ -253,12 +269,393 @@ const cas = {
   },
 };
 
+// ---- Sur un téléphone et une tablette (profils de puppeteer, écran tactile) ----
+
+const appareils = {
+  telephone: KnownDevices['Pixel 5'],
+  telephoneCouche: KnownDevices['Pixel 5 landscape'],
+  tablette: KnownDevices['iPad Mini'],
+  tabletteCouchee: KnownDevices['iPad Mini landscape'],
+};
+const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Le centre d'une case dans la page (px CSS), à l'échelle où la toile est montrée.
+async function pointCase(page, nom) {
+  const [c, r] = caseDe(nom);
+  const b = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, l: r.width, h: r.height };
+  });
+  return [b.x + (xCase(c) * b.l) / largeur, b.y + (yCase(r) * b.h) / hauteur];
+}
+
+// Les doigts sur l'écran (protocole DevTools) : « points » est la liste des doigts posés après l'événement.
+const sessions = new WeakMap();
+async function doigts(page, type, points) {
+  if (!sessions.has(page))
+    sessions.set(page, await page.createCDPSession());
+  // Daté à l'envoi : la page compare les dates des événements, pas celles de leur traitement.
+  await sessions.get(page).send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
+}
+
+// Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté, levés après
+// le premier ; « pendant » tourne 300 ms après la pose ; « annule » : le système reprend le geste.
+// Attend que le jeu ait répondu (deux images au moins) et se soit calmé.
+async function geste(page, nom, { duree = 80, enPlus = 0, pendant, annule = false } = {}) {
+  const [x, y] = await pointCase(page, nom);
+  await attendCalme(page);
+  const avant = await page.evaluate(() => window.images);
+  const premier = { x, y, id: 0 };
+  const autres = [];
+  await doigts(page, 'touchStart', [premier]);
+  const pose = Date.now();
+  for (let i = 1; i <= enPlus; i++) {
+    await pause(30);
+    autres.push({ x: x + 25 * i, y: y + 25, id: i });
+    await doigts(page, 'touchStart', [premier, ...autres]);
+  }
+  if (pendant) {
+    await pause(300);
+    await pendant();
+  }
+  await pause(duree - (Date.now() - pose));
+  if (annule) {
+    await doigts(page, 'touchCancel', []);
+  } else {
+    await doigts(page, 'touchEnd', autres);
+    if (autres.length)
+      await doigts(page, 'touchEnd', []);
+    await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
+      { timeout: delai, polling: 20 }, avant);
+  }
+  await attendCalme(page);
+}
+
+// Un coup au doigt : toucher le départ, puis tenir l'arrivée (ou y poser un second doigt).
+async function coupAuDoigt(page, depart, arrivee, options = { duree: 650 }) {
+  await geste(page, depart);
+  await geste(page, arrivee, options);
+}
+
+// La toile et les lignes de la page dans la vue.
+function ajustement(page) {
+  return page.evaluate(() => {
+    const toile = document.getElementById('canvas');
+    const r = toile.getBoundingClientRect();
+    const l = document.documentElement.clientWidth;
+    const h = document.documentElement.clientHeight;
+    // Dans la vue, et pas sous la toile : le point au centre est à lui.
+    const dedans = (id) => {
+      const el = document.getElementById(id);
+      const b = el.getBoundingClientRect();
+      const dessus = el.contains(document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2));
+      return dessus && b.width > 0 && b.height > 0 && b.left >= -0.5 && b.top >= -0.5 && b.right <= l + 0.5 &&
+        b.bottom <= h + 0.5;
+    };
+    const d = document.scrollingElement;
+    return {
+      vue: [l, h], toile: [r.left, r.top, r.width, r.height], fond: [toile.width, toile.height],
+      defile: d.scrollWidth > d.clientWidth || d.scrollHeight > d.clientHeight || scrollX !== 0 || scrollY !== 0,
+      aide: dedans('aide'), bouton: dedans(document.getElementById('nouvelle').hidden ? 'rejouer' : 'nouvelle'),
+      aideToucher: !document.getElementById('aideToucher').hidden,
+    };
+  });
+}
+
+function verifieAjustement(nom, a, appareil) {
+  const [vl, vh] = a.vue;
+  const [x, y, l, h] = a.toile;
+  verifie(`${nom} : la vue a la largeur de l'appareil (${vl} x ${vh})`, vl === appareil.viewport.width, `${vl}`);
+  verifie(`${nom} : toile ${l.toFixed(1)} x ${h.toFixed(1)} dans la vue`,
+    x >= -0.5 && y >= -0.5 && x + l <= vl + 0.5 && y + h <= vh + 0.5, JSON.stringify(a.toile));
+  verifie(`${nom} : toile en 4:3 à 1 px près`, Math.abs(l - (h * 4) / 3) <= 1, `${l} x ${h}`);
+  const plusGrande = Math.min(vl, (vh * 4) / 3, largeur);
+  verifie(`${nom} : la plus grande toile 4:3 qui tienne (à 4 px près)`, l >= plusGrande - 4, `${l} pour ${plusGrande}`);
+  verifie(`${nom} : pas de défilement`, !a.defile);
+  verifie(`${nom} : la toile reste de 1024 x 768 pixels`, a.fond[0] === largeur && a.fond[1] === hauteur, a.fond.join(' x '));
+  verifie(`${nom} : l'aide et le bouton de la page visibles`, a.aide && a.bouton);
+}
+
+// Les images du bureau (souris, 1200 x 1000) après chaque coup : la référence des parties au doigt.
+async function imagesDuBureau(ctx, coups) {
+  const { page, fin } = await ctx.ouvre();
+  await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+  const images = [];
+  for (const [d, a] of coups) {
+    await coup(page, d, a);
+    await attendCalme(page);
+    images.push(await image(page));
+  }
+  await fin();
+  return images;
+}
+
+// Nombre de pixels non transparents de l'anneau.
+const pixelsAnneau = (page) => page.evaluate(() => {
+  const a = document.getElementById('anneau');
+  const d = a.getContext('2d').getImageData(0, 0, a.width, a.height).data;
+  let n = 0;
+  for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
+  return n;
+});
+
+const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, 640, 640);
+
+const casAuDoigt = {
+  // Les quatre profils : toile, lignes, pas de défilement, aide au doigt.
+  async ajustement(ctx) {
+    for (const [nom, appareil] of Object.entries(appareils)) {
+      const { page, fin } = await ctx.ouvre({ appareil });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      const a = await ajustement(page);
+      verifieAjustement(nom, a, appareil);
+      verifie(`${nom} : l'aide dit comment jouer au doigt`, a.aideToucher);
+      await fin();
+    }
+  },
+
+  // Une partie entière au doigt sur le téléphone en hauteur (la plus petite toile) : le plateau après chaque
+  // coup est celui du bureau après les mêmes coups à la souris ; puis l'écran de fin et « Rejouer ».
+  async partieAuDoigt(ctx) {
+    const coups = [['e2', 'e4'], ['f7', 'f6'], ['d1', 'h5'], ['a7', 'a6']];
+    const reference = await imagesDuBureau(ctx, coups);
+    const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    const vueTelephone = appareils.telephone.viewport;
+    const facons = [
+      { duree: 650 },
+      { duree: 60, enPlus: 1 },
+      // La capture du README : l'anneau en train de se remplir ; tout l'écran, à une fois et demie.
+      { duree: 650, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png`,
+        clip: { x: 0, y: 0, ...vueTelephone, scale: 1.5 / vueTelephone.deviceScaleFactor } }) },
+      { duree: 60, enPlus: 2 },
+    ];
+    for (let i = 0; i < coups.length; i++) {
+      await coupAuDoigt(page, coups[i][0], coups[i][1], facons[i]);
+      const e = plateauPareil(await image(page), reference[i]);
+      verifie(`au doigt, ${coups[i].join('-')} (${JSON.stringify(facons[i]).replace(/"/g, '')}) : ` +
+        'plateau identique à celui du bureau', e.pixels === 0, `${e.pixels} pixels`);
+    }
+    await coupAuDoigt(page, 'h5', 'e8');
+    await attendEcranFin(page);
+    const f = await attendFin(page);
+    verifie('au doigt : le roi pris finit la partie (statut 0, « Rejouer »)', f.statut === 0 && f.rejouer, f.ligne);
+    const a = await ajustement(page);
+    verifie('au doigt : « Rejouer » visible, sans défilement', a.bouton && !a.defile);
+    await fin();
+  },
+
+  // Chaque geste donne un seul mouvement, appui et relâchement ; ni le toucher de SDL ni les clics
+  // simulés du navigateur ne passent ; 300 ms ne fait que choisir ; un geste annulé ne fait rien.
+  async gestes(ctx) {
+    const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await page.evaluate(() => {
+      window.compte = { mousemove: 0, mousedown: 0, mouseup: 0, boutons: [], vrais: 0, touchersToile: 0 };
+      for (const t of ['mousemove', 'mousedown', 'mouseup']) {
+        window.addEventListener(t, (e) => {
+          if (e.isTrusted) {
+            window.compte.vrais++;
+          } else {
+            window.compte[t]++;
+            if (t === 'mouseup') window.compte.boutons.push(e.button);
+          }
+        }, true);
+      }
+      for (const t of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+        document.getElementById('canvas').addEventListener(t, () => window.compte.touchersToile++);
+    });
+    const compte = () => page.evaluate(() => {
+      const c = { ...window.compte };
+      window.compte = { ...window.compte, mousemove: 0, mousedown: 0, mouseup: 0, boutons: [] };
+      return c;
+    });
+    const unClic = (c, bouton) => c.mousemove === 1 && c.mousedown === 1 && c.mouseup === 1 &&
+      c.boutons.length === 1 && c.boutons[0] === bouton && c.vrais === 0 && c.touchersToile === 0;
+    const { attendu } = ctx;
+
+    await geste(page, 'e2');
+    let c = await compte();
+    verifie('toucher court : un mouvement, un appui, un relâchement gauche, rien d\'autre', unClic(c, 0), JSON.stringify(c));
+    verifie('toucher court sur e2 : la case est choisie', !caseVaut(await image(page), 'e2', attendu, 'e2'));
+
+    await geste(page, 'e4', { duree: 300 });
+    c = await compte();
+    let img = await image(page);
+    verifie('appui de 300 ms : un relâchement gauche seulement', unClic(c, 0), JSON.stringify(c));
+    verifie('appui de 300 ms sur e4 : choisit e4, le pion reste en e2', caseVaut(img, 'e2', attendu, 'e2') &&
+      !caseVaut(img, 'e4', attendu, 'e4'));
+
+    await geste(page, 'e2');
+    await compte();
+    const avant = await image(page);
+    await geste(page, 'e4', { duree: 650, annule: true });
+    await pause(300);
+    c = await compte();
+    const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
+    verifie('geste annulé : rien envoyé au jeu', c.mousemove + c.mousedown + c.mouseup === 0 && c.vrais === 0,
+      JSON.stringify(c));
+    verifie('geste annulé : image inchangée', e.pixels === 0, `${e.pixels} pixels`);
+    verifie("geste annulé : l'anneau est effacé", (await pixelsAnneau(page)) === 0);
+
+    let anneauPendant = 0;
+    await geste(page, 'e4', { duree: 650, pendant: async () => { anneauPendant = await pixelsAnneau(page); } });
+    c = await compte();
+    verifie("appui tenu : l'anneau est dessiné au doigt pendant l'appui", anneauPendant > 100, `${anneauPendant} pixels`);
+    verifie("appui tenu : l'anneau est effacé au lever", (await pixelsAnneau(page)) === 0);
+    verifie('appui tenu : un seul relâchement, droit', unClic(c, 2), JSON.stringify(c));
+    verifie('appui tenu sur e4 : le pion y est joué', caseVaut(await image(page), 'e4', attendu, 'e2'));
+
+    await geste(page, 'e7');
+    await compte();
+    await geste(page, 'e5', { duree: 60, enPlus: 2 });
+    c = await compte();
+    verifie('trois doigts : un seul relâchement, droit', unClic(c, 2), JSON.stringify(c));
+    verifie('second doigt sur e5 : le pion noir y est joué', caseVaut(await image(page), 'e5', attendu, 'e7'));
+    await fin();
+  },
+
+  // Tourner le téléphone en pleine partie : la position reste, la toile suit, les coups aussi.
+  async rotation(ctx) {
+    const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await coupAuDoigt(page, 'e2', 'e4');
+    const avant = await image(page);
+    await page.emulate(appareils.telephoneCouche);
+    await pause(300);
+    await attendCalme(page);
+    verifieAjustement('téléphone tourné', await ajustement(page), appareils.telephoneCouche);
+    const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
+    verifie('téléphone tourné : la partie est gardée (image identique)', e.pixels === 0, `${e.pixels} pixels`);
+    await coupAuDoigt(page, 'e7', 'e5');
+    const img = await image(page);
+    verifie('téléphone tourné : e7-e5 au doigt', caseVaut(img, 'e5', ctx.attendu, 'e7') &&
+      caseVaut(img, 'e4', ctx.attendu, 'e2'));
+    await fin();
+  },
+
+  // « Nouvelle partie » : sans coup joué, recommence aussitôt ; après un coup, demande d'abord.
+  async nouvellePartie(ctx) {
+    const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    const questions = [];
+    let accepte = false;
+    page.on('dialog', (d) => {
+      questions.push(d.message());
+      return accepte ? d.accept() : d.dismiss();
+    });
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: delai }), page.tap('#nouvelle')]);
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    verifie('« Nouvelle partie » avant tout coup : recommence sans question', questions.length === 0, questions.join());
+    await coupAuDoigt(page, 'e2', 'e4');
+    await page.tap('#nouvelle');
+    await pause(500);
+    verifie('« Nouvelle partie » en cours de partie : une question', questions.length === 1, questions.join());
+    verifie('question refusée : la partie continue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+    accepte = true;
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: delai }), page.tap('#nouvelle')]);
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await attendCalme(page);
+    const img = await image(page);
+    verifie('question acceptée : une nouvelle partie', questions.length === 2 &&
+      caseVaut(img, 'e2', ctx.attendu, 'e2') && caseVaut(img, 'e4', ctx.attendu, 'e4'));
+    await fin();
+  },
+
+  // Une visite, puis sans réseau : le jeu démarre et se joue. Puis une nouvelle construction où seul
+  // echecs.js change : après rechargement, tout vient de la nouvelle, d'un seul cache.
+  async horsLigne(ctx) {
+    const copie = fs.mkdtempSync(path.join(os.tmpdir(), 'siteEchecs.'));
+    fs.cpSync(ctx.site, copie, { recursive: true });
+    try {
+      let srv = await serveur(copie);
+      const port = srv.address().port;
+      const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone, adresse: `http://127.0.0.1:${port}/` });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
+      const caches1 = await page.evaluate(() => caches.keys());
+      verifie('première visite : un cache du site', caches1.length === 1 && /^echecs-[0-9a-f]{16}$/.test(caches1[0]),
+        caches1.join());
+      await arreteServeur(srv);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      await coupAuDoigt(page, 'e2', 'e4');
+      verifie('sans réseau : le jeu démarre et e2-e4 se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+
+      fs.appendFileSync(path.join(copie, 'echecs.js'), '\nwindow.versionEssai = 2;\n');
+      execFileSync('cmake', [`-DSITE=${copie}`, `-DMODELE=${path.join(racine, 'web/horsLigne.js')}`, '-P',
+        path.join(racine, 'web/nommeCache.cmake')]);
+      srv = await serveur(copie, [], port);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      const apres = await page.evaluate(async () => ({
+        version: window.versionEssai,
+        caches: await caches.keys(),
+        js: (await (await caches.match('echecs.js')).text()).includes('versionEssai'),
+      }));
+      verifie('nouvelle construction : le nouvel echecs.js est servi dès le rechargement', apres.version === 2);
+      verifie("nouvelle construction : un seul cache, neuf, l'ancien effacé", apres.caches.length === 1 &&
+        apres.caches[0] !== caches1[0] && apres.js, JSON.stringify(apres));
+      await coupAuDoigt(page, 'e2', 'e4');
+      verifie('nouvelle construction : le jeu se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+      await fin();
+      await arreteServeur(srv);
+    } finally {
+      fs.rmSync(copie, { recursive: true, force: true });
+    }
+  },
+
+  // Le contrôle d'installation de Chromium ne trouve rien à redire.
+  async installable(ctx) {
+    const { page, fin } = await ctx.ouvre({ appareil: appareils.tablette });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    verifie('installable : aucune erreur', installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
+    const manifeste = await session.send('Page.getAppManifest');
+    verifie('manifeste lu sans erreur', manifeste.errors.length === 0 && manifeste.data.includes('Orbu'),
+      JSON.stringify(manifeste.errors));
+    await fin();
+  },
+
+  // Travailleur absent, ou quota plein : le jeu se joue en ligne.
+  async sansTravailleur(ctx) {
+    for (const [libelle, options] of [
+      ['travailleur absent', { absents: ['horsLigne.js'] }],
+      ['quota plein', { avant: async (page, adresse) => (await page.createCDPSession()).send(
+        'Storage.overrideQuotaForOrigin', { origin: adresse.replace(/\/$/, ''), quotaSize: 10000 }) }],
+    ]) {
+      const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone, ...options });
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      await pause(1500);
+      await coupAuDoigt(page, 'e2', 'e4');
+      const etat = await page.evaluate(async () => ({ caches: await caches.keys(), erreur: document.body.dataset.erreur }));
+      verifie(`${libelle} : le jeu se joue, sans cache`, caseVaut(await image(page), 'e4', ctx.attendu, 'e2') &&
+        etat.caches.length === 0 && etat.erreur === undefined, JSON.stringify(etat));
+      await fin();
+    }
+  },
+
+  // Ouverte depuis le disque : la ligne en français dit ce qui manque.
+  async fichierLocal(ctx) {
+    const adresse = `file://${path.resolve(ctx.site)}/`;
+    const { page, fin } = await ctx.ouvre({ adresse });
+    await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
+    const ligne = await page.evaluate(() => document.body.dataset.erreur);
+    console.log(`        ligne montrée : ${ligne}`);
+    verifie('depuis file:// : la ligne dit en français ce qui manque',
+      /^Le jeu ne peut pas démarrer depuis un fichier du disque : .*echecs\.wasm.*echecs\.data/.test(ligne), ligne);
+    await fin();
+  },
+};
+
 async function principal() {
   const linux = fs.readFileSync(fichierLinux);
   const attendu = fs.readFileSync(fichierAttendu);
   const { nav, profil } = await navigateur();
   try {
-    for (const [nom, fonction] of Object.entries(cas)) {
+    for (const [nom, fonction] of retenus(cas)) {
       console.log(`-- ${nom}`);
       const srv = await serveur(site, nom === 'donneesAbsentes' ? ['echecs.data'] : []);
       const adresse = `http://127.0.0.1:${srv.address().port}/`;
@@ -272,6 +669,35 @@ async function principal() {
       verifie(`${nom} : rien chargé d'un autre site`, ailleurs.length === 0, ailleurs.join(' '));
       await page.close();
       srv.close();
+    }
+    for (const [nom, fonction] of retenus(casAuDoigt)) {
+      console.log(`-- ${nom}`);
+      // Chaque page de ce cas, servie à part (une origine chacune : son travailleur, son cache) ;
+      // fin() la ferme, arrête son serveur et relève ce qui serait venu d'un autre site.
+      const ouvertes = [];
+      const ctx = {
+        site, attendu, dossier: dossierCaptures,
+        async ouvre({ appareil, absents = [], avant, adresse } = {}) {
+          const srv = adresse ? null : await serveur(site, absents);
+          adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;
+          const { page, ailleurs } = await ouvre(nav, adresse, undefined,
+            { appareil, avant: avant && ((p) => avant(p, adresse)) });
+          const fin = async () => {
+            verifie(`${nom} : rien chargé d'un autre site`, ailleurs.length === 0, ailleurs.join(' '));
+            await page.close();
+            if (srv) await arreteServeur(srv);
+            ouvertes.splice(ouvertes.indexOf(fin), 1);
+          };
+          ouvertes.push(fin);
+          return { page, fin };
+        },
+      };
+      try {
+        await fonction(ctx);
+      } catch (e) {
+        verifie(`${nom} mené à bout`, false, e.message.split('\n')[0]);
+      }
+      for (const fin of [...ouvertes]) await fin().catch(() => {});
     }
   } finally {
     await nav.close();

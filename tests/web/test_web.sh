@@ -71,7 +71,7 @@ attendFin "$pid" 5
 "$convertir" "$dossierTest/attendu.png" -alpha off "rgb:$dossierTest/attendu.rgb"
 
 # 4. Les cas dans Chromium ; leur bilan compté avec celui des vérifications d'ici.
-node "$ici/navigateur.js" "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" | tee "$dossierTest/navigateur.txt"
+node "$ici/navigateur.js" "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" "$dossierTest" | tee "$dossierTest/navigateur.txt"
 read -r passes _ echecs _ < <(tail -n 1 "$dossierTest/navigateur.txt")
 reussis=$((reussis + ${passes:-0}))
 rates=$((rates + ${echecs:-1}))

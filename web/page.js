@@ -1,0 +1,180 @@
+// La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran, « Nouvelle partie »
+// et « Rejouer », le module du jeu (echecs.js, fait par Emscripten, chargé en dernier) et le travailleur
+// hors ligne (horsLigne.js) qui garde le site pour jouer sans réseau.
+// Voisins : index.html (les éléments), toucher.js (le jeu au doigt, chargé avant).
+// Rien de global à part window.Module, que lit echecs.js.
+(() => {
+  'use strict';
+  const etat = document.getElementById('etat');
+  const rejouer = document.getElementById('rejouer');
+  const nouvelle = document.getElementById('nouvelle');
+  const toile = document.getElementById('canvas');
+  const aide = document.getElementById('aide');
+  const bas = document.getElementById('bas');
+  const largeurJeu = 1024; // la toile du jeu, jamais agrandie au-delà
+  const coteMin = 120; // px : sous cette largeur, les lignes passent par-dessus la toile
+  const partPanneau = 384 / 1024; // le panneau de droite du jeu, à côté de l'échiquier
+  let fini = false;
+  let entamee = false; // un coup a été tenté depuis le début
+
+  // La plus grande toile 4:3 dans la fenêtre ; l'aide et les boutons au-dessus et au-dessous, à côté,
+  // ou par-dessus la toile (sur le bandeau du haut et le panneau de droite) quand la place manque.
+  function place() {
+    const largeur = document.documentElement.clientWidth;
+    const hauteur = document.documentElement.clientHeight;
+    const k = Math.max(1, Math.floor(Math.min(largeur / 4, hauteur / 3, largeurJeu / 4)));
+    const l = 4 * k;
+    const h = 3 * k;
+    const x = Math.floor((largeur - l) / 2);
+    let y = Math.floor((hauteur - h) / 2);
+    const boite = (el, gauche, haut, large) => {
+      el.style.left = gauche + 'px';
+      el.style.top = haut + 'px';
+      el.style.width = large + 'px';
+    };
+    aide.classList.remove('dessus');
+    bas.classList.remove('dessus');
+    boite(aide, 0, 0, largeur);
+    boite(bas, 0, 0, largeur);
+    const hAide = aide.offsetHeight;
+    const hBas = bas.offsetHeight;
+    if (hauteur - h >= hAide + hBas) {
+      y = Math.floor((hauteur - h - hAide - hBas) / 2) + hAide;
+      boite(aide, 0, y - hAide, largeur);
+      boite(bas, 0, y + h, largeur);
+    } else if (x >= coteMin) {
+      boite(aide, 0, 0, x);
+      boite(bas, x + l, 0, largeur - x - l);
+      aide.style.top = Math.max(0, Math.floor((hauteur - aide.offsetHeight) / 2)) + 'px';
+      bas.style.top = Math.max(0, Math.floor((hauteur - bas.offsetHeight) / 2)) + 'px';
+    } else {
+      aide.classList.add('dessus');
+      bas.classList.add('dessus');
+      boite(aide, x, y, l);
+      const panneau = Math.floor(l * partPanneau);
+      boite(bas, x + l - panneau, 0, panneau);
+      bas.style.top = y + h - bas.offsetHeight + 'px';
+    }
+    for (const el of [toile, document.getElementById('anneau')]) {
+      boite(el, x, y, l);
+      el.style.height = h + 'px';
+    }
+  }
+  window.addEventListener('resize', place);
+  if (window.visualViewport)
+    window.visualViewport.addEventListener('resize', place);
+
+  // Une seule ligne dit où en est le jeu ; la première erreur reste.
+  function dit(texte, erreur) {
+    if (fini)
+      return;
+    etat.textContent = texte;
+    if (erreur) {
+      fini = true;
+      document.body.dataset.erreur = texte;
+    }
+    place();
+  }
+
+  // Le bouton droit joue un coup : pas de menu par-dessus.
+  toile.addEventListener('contextmenu', (e) => e.preventDefault());
+  toile.addEventListener('mouseup', (e) => { if (e.button === 2) entamee = true; });
+  rejouer.addEventListener('click', () => location.reload());
+  // Une tablette n'a pas d'Échap : on recommence par la page, sans perdre une partie par mégarde.
+  nouvelle.addEventListener('click', () => {
+    if (!entamee || window.confirm('Abandonner la partie en cours pour en commencer une nouvelle ?'))
+      location.reload();
+  });
+
+  // Un fichier du jeu qui ne vient pas (echecs.data, echecs.wasm) : le chargeur lève une erreur.
+  window.addEventListener('error', (e) => {
+    const quoi = String(e.message || e.error || '');
+    const fichier = /echecs\.(data|wasm)/.exec(quoi);
+    dit('Le jeu ne peut pas démarrer : ' + (fichier ? 'le fichier ' + fichier[0] + " n'a pas pu être chargé."
+                                                    : 'erreur inattendue (' + quoi + ').'), true);
+  });
+
+  // Une promesse tenue au plus tard après « ms » : le jeu n'attend jamais le hors-ligne longtemps.
+  const auPlus = (promesse, ms) => Promise.race([promesse, new Promise((ok) => setTimeout(ok, ms))]);
+  const etatAtteint = (travailleur, etats) => new Promise((ok) => {
+    const verifie = () => { if (etats.includes(travailleur.state)) ok(); };
+    travailleur.addEventListener('statechange', verifie);
+    verifie();
+  });
+
+  // Le travailleur hors ligne. Une nouvelle version du site prend la main avant que le jeu ne charge ses
+  // fichiers : ils viennent alors tous de son cache, jamais un echecs.js d'une version et un echecs.wasm
+  // d'une autre. Sans travailleur (file://, refus, quota plein, pas de réseau), le jeu se charge tel quel.
+  async function prepareHorsLigne() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
+      return;
+    const travailleurs = navigator.serviceWorker;
+    const inscription = await travailleurs.register('horsLigne.js');
+    if (!travailleurs.controller)
+      return; // première visite : le cache se remplit à côté du jeu
+    // Une nouvelle version sur le serveur ? Sans réseau, ou s'il tarde, la version gardée joue ; une
+    // nouvelle trouvée plus tard attend le chargement suivant.
+    if (navigator.onLine !== false)
+      await auPlus(inscription.update().catch(() => {}), 1500);
+    const neuf = inscription.installing || inscription.waiting;
+    if (!neuf)
+      return;
+    await auPlus(etatAtteint(neuf, ['installed', 'activated', 'redundant']), 60000);
+    if (neuf.state !== 'installed')
+      return;
+    // Activé : l'ancien cache est effacé, le nouveau tient la page.
+    neuf.postMessage('prendsLaMain');
+    await auPlus(etatAtteint(neuf, ['activated', 'redundant']), 5000);
+  }
+
+  function chargeJeu() {
+    window.Module = {
+      canvas: toile,
+      // La toile reste à 1024 x 768 quelle que soit la densité de l'écran : trois fois moins de pixels à
+      // peindre sur un téléphone, la mise à l'échelle étant celle de la page.
+      preRun: [() => { if (window.Module.ENV) window.Module.ENV.SDL12COMPAT_HIGHDPI = '0'; }],
+      print: (ligne) => console.log(ligne),
+      // Les lignes du jeu sur stderr (démarrage manqué) sont pour le joueur.
+      printErr: (ligne) => { console.error(ligne); if (ligne.startsWith('echecs :')) dit(ligne, true); },
+      setStatus: () => {},
+      onRuntimeInitialized: () => {
+        dit('');
+        nouvelle.hidden = false;
+        place();
+        toile.focus();
+      },
+      onAbort: (raison) => {
+        const fichier = /echecs\.(data|wasm)/.exec(String(raison));
+        dit('Le jeu ne peut pas démarrer : ' + (fichier ? 'le fichier ' + fichier[0] + " n'a pas pu être chargé."
+                                                        : "arrêt imprévu (" + raison + ")."), true);
+      },
+      onExit: (statut) => {
+        document.body.dataset.statut = statut;
+        dit(statut === 0 ? 'La partie est terminée.' : 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').');
+        fini = true;
+        nouvelle.hidden = true;
+        rejouer.hidden = false;
+        place();
+        rejouer.focus();
+      },
+    };
+    const script = document.createElement('script');
+    script.src = 'echecs.js';
+    script.onerror = () => dit("Le jeu ne peut pas démarrer : le fichier echecs.js n'a pas pu être chargé.", true);
+    document.body.appendChild(script);
+  }
+
+  place();
+  if (typeof WebAssembly !== 'object') {
+    dit("Ce navigateur ne sait pas exécuter WebAssembly : le jeu ne peut pas y tourner. " +
+        "Essayez un navigateur récent (Firefox, Chromium, Safari).", true);
+  } else if (location.protocol === 'file:') {
+    // Depuis le disque, le navigateur refuse de lire les fichiers du jeu ; l'erreur d'echecs.js y serait
+    // masquée (« Script error. »).
+    dit('Le jeu ne peut pas démarrer depuis un fichier du disque : le navigateur n\'y charge pas echecs.wasm ' +
+        "et echecs.data. Servez ce dossier (bash scripts/web.sh --sert) et ouvrez son adresse.", true);
+  } else {
+    dit('Chargement…');
+    prepareHorsLigne().catch((e) => console.warn('hors ligne indisponible : ' + e)).then(chargeJeu);
+  }
+})();
