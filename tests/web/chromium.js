@@ -60,8 +60,9 @@ async function ouvre(nav, adresse, preparation) {
     };
     // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
     const guette = () => {
+      // Le contexte 2d que SDL a pris sur la toile, une fois le jeu lancé (la page ne le crée pas).
       const toile = document.getElementById('canvas');
-      const ctx = toile && toile.getContext && window.Module && Module.ctx;
+      const ctx = toile && window.images > 0 && toile.getContext('2d');
       if (ctx) {
         const p = ctx.getImageData(40, 700, 1, 1).data;
         if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {

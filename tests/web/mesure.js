@@ -1,6 +1,7 @@
 // Mesures du vrai jeu dans Chromium sans tête, comme mesureFenetre les fait sous X :
 // première image après le début du chargement (médiane de plusieurs chargements), temps du fil
-// principal par image quand la souris bouge, et au repos pendant 2 s.
+// principal par image quand la souris bouge, et au repos pendant 5 s : temps du fil et réveils (rappels
+// de minuteur, d'image ou de message que la page reçoit).
 // Usage : node mesure.js SITE [--court]
 // Écrit une ligne « clé valeur » par mesure.
 'use strict';
@@ -14,6 +15,17 @@ function mediane(valeurs) {
   const v = [...valeurs].sort((a, b) => a - b);
   const n = v.length;
   return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Avant tout script de la page : chaque rappel de minuteur, d'image ou de message compté comme un réveil.
+function compteReveils() {
+  window.reveils = 0;
+  const compte = (rappel) => (typeof rappel === 'function' ? (...a) => { window.reveils++; return rappel(...a); } : rappel);
+  for (const nom of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+    const origine = window[nom];
+    window[nom] = (rappel, ...reste) => origine.call(window, compte(rappel), ...reste);
+  }
+  window.addEventListener('message', () => window.reveils++, true);
 }
 
 // Temps d'occupation du fil principal de la page, en secondes (protocole DevTools).
@@ -38,16 +50,21 @@ async function occupation(session) {
     console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
     console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
 
-    const { page } = await ouvre(nav, adresse);
+    const { page } = await ouvre(nav, adresse, compteReveils);
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
-    await pause(500);
+    // Le chargement fini (données, compilation, première image) avant le repos.
+    await pause(3000);
 
-    // Au repos : rien ne bouge pendant 2 s.
+    // Au repos : rien ne bouge pendant 5 s.
     let avant = await occupation(session);
-    await pause(2000);
-    console.log(`web_repos_ms ${((await occupation(session) - avant) * 1000).toFixed(1)}`);
+    const reveilsAvant = await page.evaluate(() => window.reveils);
+    await pause(5000);
+    const repos = (await occupation(session) - avant) * 1000;
+    const reveils = (await page.evaluate(() => window.reveils)) - reveilsAvant;
+    console.log(`web_repos_ms ${repos.toFixed(1)}`);
+    console.log(`web_reveils ${reveils}`);
 
     // La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
     // Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.

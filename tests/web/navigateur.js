@@ -1,14 +1,16 @@
 // Le jeu dans Chromium sans tête, piloté par puppeteer-core : première image, coups à la souris,
 // partie jusqu'au roi pris et « Rejouer », Échap, clic droit, sans WebAssembly, fichier de données absent.
-// Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb
+// Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAS...]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
-//   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640).
+//   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
+//   CAS : seulement ces cas (tous par défaut), précédés de « SITE : » dans le compte rendu.
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
 const { serveur, navigateur, ouvre } = require('./chromium');
 
-const [site, fichierLinux, fichierAttendu] = process.argv.slice(2);
+const [site, fichierLinux, fichierAttendu, ...casChoisis] = process.argv.slice(2);
+const prefixe = casChoisis.length ? `${require('path').basename(site)} : ` : '';
 const largeur = 1024;
 const hauteur = 768;
 const tailleCase = 80;
@@ -20,17 +22,17 @@ let rates = 0;
 function verifie(libelle, condition, detail) {
   if (condition) {
     reussis++;
-    console.log(`ok      ${libelle}`);
+    console.log(`ok      ${prefixe}${libelle}`);
   } else {
     rates++;
-    console.log(`ÉCHEC   ${libelle}${detail ? ' : ' + detail : ''}`);
+    console.log(`ÉCHEC   ${prefixe}${libelle}${detail ? ' : ' + detail : ''}`);
   }
 }
 
 // L'image de la toile en RVB brut.
 async function image(page) {
   const b64 = await page.evaluate(() => {
-    const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
+    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1024, 768).data;
     const rvb = new Uint8Array(1024 * 768 * 3);
     for (let i = 0, j = 0; i < d.length; i += 4) {
       rvb[j++] = d[i];
@@ -176,7 +178,7 @@ const cas = {
     await coup(page, 'h5', 'e8');
     // L'écran de fin : blanc, « Fin de la partie » vers (350, 250), le gagnant vers (300, 450).
     await page.waitForFunction(() => {
-      const d = Module.ctx.getImageData(0, 0, 1024, 768).data;
+      const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1024, 768).data;
       let noirsHaut = 0, noirsBas = 0, autres = 0;
       for (let y = 0; y < 768; y += 2) {
         for (let x = 0; x < 1024; x += 2) {
@@ -259,6 +261,8 @@ async function principal() {
   const { nav, profil } = await navigateur();
   try {
     for (const [nom, fonction] of Object.entries(cas)) {
+      if (casChoisis.length && !casChoisis.includes(nom))
+        continue;
       console.log(`-- ${nom}`);
       const srv = await serveur(site, nom === 'donneesAbsentes' ? ['echecs.data'] : []);
       const adresse = `http://127.0.0.1:${srv.address().port}/`;
