@@ -39,17 +39,6 @@ async function occupation(session) {
   const srv = await serveur(site);
   const adresse = `http://127.0.0.1:${srv.address().port}/`;
   try {
-    const premieres = [];
-    for (let i = 0; i < (court ? 1 : 7); i++) {
-      const { page } = await ouvre(nav, adresse);
-      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
-      premieres.push(await page.evaluate(() => window.premiereImage));
-      await page.close();
-    }
-    console.log(`web_premiere_image_ms ${mediane(premieres).toFixed(0)}`);
-    console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
-    console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
-
     const { page } = await ouvre(nav, adresse, compteReveils);
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
     const session = await page.createCDPSession();
@@ -85,6 +74,18 @@ async function occupation(session) {
     console.log(`web_redessin_us ${((occupe * 1e6) / Math.max(images, 1)).toFixed(1)}`);
     console.log(`web_duree_mouvements_s ${duree.toFixed(1)}`);
     await page.close();
+
+    // Les premières images ensuite : le ménage des pages fermées (même processus) ne tombe pas dans le repos.
+    const premieres = [];
+    for (let i = 0; i < (court ? 1 : 7); i++) {
+      const { page } = await ouvre(nav, adresse);
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
+      premieres.push(await page.evaluate(() => window.premiereImage));
+      await page.close();
+    }
+    console.log(`web_premiere_image_ms ${mediane(premieres).toFixed(0)}`);
+    console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
+    console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
   } finally {
     srv.close();
     await nav.close();
