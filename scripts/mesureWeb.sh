@@ -2,7 +2,7 @@
 # Le jeu dans le navigateur contre le jeu natif, dans un même passage : le tableau de
 # scripts/mesure.sh, puis le site (taille de chaque fichier, brute et gzip) et le vrai jeu dans
 # Chromium sans tête (tests/web/mesure.js) : première image, temps du fil principal par image
-# quand la souris bouge, repos.
+# quand la souris bouge, repos (fil principal et réveils sur 5 s).
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,16 +40,20 @@ colonneNatif() { echo "$natif" | awk -F'|' -v m="$1" 'index($2, m) { gsub(/ /, "
 valeurWeb() { echo "$web" | awk -v c="$1" '$1 == c { print $2 }'; }
 awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessinWeb="$(valeurWeb web_redessin_us)" \
   -v reposNatif="$(colonneNatif 'Processeur au repos')" -v reposWeb="$(valeurWeb web_repos_ms)" \
+  -v reveils="$(valeurWeb web_reveils)" \
   -v fenetreNatif="$(colonneNatif 'Lancement')" -v premiere="$(valeurWeb web_premiere_image_ms)" \
   -v mini="$(valeurWeb web_premiere_image_min_ms)" -v maxi="$(valeurWeb web_premiere_image_max_ms)" \
   -v images="$(valeurWeb web_images)" 'BEGIN {
     printf "| %-40s | %10s | %10s | %7s |\n", "Mesure", "navigateur", "natif", "rapport"
     printf "|%s|%s|%s|%s|\n", "------------------------------------------", "------------", "------------", "---------"
     printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
-    printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, 2 s (ms)", reposWeb, reposNatif, ""
+    printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, par s (ms)", reposWeb / 5, reposNatif / 2, ""
+    printf "| %-41s | %10d | %10s | %7s |\n", "Réveils au repos, 5 s", reveils, "", ""
     printf "| %-41s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
     printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
+    printf "Repos : navigateur %.1f ms de fil principal en 5 s, natif %.1f ms de processeur en 2 s ; réveils :\n", reposWeb, reposNatif
+    printf "rappels reçus par la page (minuteurs, images, messages).\n"
   }'
 
 # Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du

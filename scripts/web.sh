@@ -30,7 +30,7 @@ debut=$SECONDS
 statut=0
 bash "$racine/dependances/construit.sh" web --verifie || statut=$?
 [ "$statut" -eq 0 ] || exit "$statut"
-installePaquets emscripten cmake make patch fonts-liberation python3 >&2
+installePaquets emscripten cmake make patch fonts-liberation python3 python3-fonttools >&2
 prefixe=$(bash "$racine/dependances/construit.sh" web | tail -n 1)
 
 police=$(policeDuJeu)

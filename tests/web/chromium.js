@@ -89,6 +89,7 @@ async function ouvre(nav, adresse, preparation, { appareil, contexte, avant } = 
     };
     // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
     const guette = () => {
+      // Le contexte 2d que SDL a pris sur la toile, une fois le jeu lancé (la page ne le crée pas).
       const toile = document.getElementById('canvas');
       if (toile && toile.width === 1024) {
         const p = window.lisToile(40, 700, 1, 1).data;

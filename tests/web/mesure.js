@@ -1,9 +1,9 @@
 // Mesures du vrai jeu dans Chromium sans tête, comme mesureFenetre les fait sous X :
 // première image après le début du chargement (médiane de plusieurs chargements), temps du fil
-// principal par image quand la souris bouge, et au repos pendant 2 s. Puis sur le profil d'un
-// téléphone et sur le bureau : la première image à froid (profil vierge) et depuis le cache du
-// travailleur hors ligne, au processeur normal et ralenti quatre fois (médianes de 5), et le temps par
-// image sur le téléphone.
+// principal par image quand la souris bouge, et au repos pendant 5 s : temps du fil et réveils (rappels
+// de minuteur, d'image ou de message que la page reçoit). Puis sur le profil d'un téléphone et sur
+// le bureau : la première image à froid (profil vierge) et depuis le cache du travailleur hors ligne,
+// au processeur normal et ralenti quatre fois (médianes de 5), et le temps par image sur le téléphone.
 // Usage : node mesure.js SITE [--court]
 // Écrit une ligne « clé valeur » par mesure.
 'use strict';
@@ -18,6 +18,17 @@ function mediane(valeurs) {
   const v = [...valeurs].sort((a, b) => a - b);
   const n = v.length;
   return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Avant tout script de la page : chaque rappel de minuteur, d'image ou de message compté comme un réveil.
+function compteReveils() {
+  window.reveils = 0;
+  const compte = (rappel) => (typeof rappel === 'function' ? (...a) => { window.reveils++; return rappel(...a); } : rappel);
+  for (const nom of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+    const origine = window[nom];
+    window[nom] = (rappel, ...reste) => origine.call(window, compte(rappel), ...reste);
+  }
+  window.addEventListener('message', () => window.reveils++, true);
 }
 
 // Temps d'occupation du fil principal de la page, en secondes (protocole DevTools).
@@ -70,6 +81,29 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
   const srv = await serveur(site);
   const adresse = `http://127.0.0.1:${srv.address().port}/`;
   try {
+    const { page } = await ouvre(nav, adresse, compteReveils);
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    // Le chargement fini (données, compilation, première image) avant le repos.
+    await pause(3000);
+
+    // Au repos : rien ne bouge pendant 5 s.
+    let avant = await occupation(session);
+    const reveilsAvant = await page.evaluate(() => window.reveils);
+    await pause(5000);
+    const repos = (await occupation(session) - avant) * 1000;
+    const reveils = (await page.evaluate(() => window.reveils)) - reveilsAvant;
+    console.log(`web_repos_ms ${repos.toFixed(1)}`);
+    console.log(`web_reveils ${reveils}`);
+
+    const r = await redessin(page, session);
+    console.log(`web_images ${r.images}`);
+    console.log(`web_redessin_us ${r.parImage.toFixed(1)}`);
+    console.log(`web_duree_mouvements_s ${r.duree.toFixed(1)}`);
+    await page.close();
+
+    // Les premières images ensuite : le ménage des pages fermées (même processus) ne tombe pas dans le repos.
     const premieres = [];
     for (let i = 0; i < (court ? 1 : 7); i++) {
       const { page } = await ouvre(nav, adresse);
@@ -80,23 +114,6 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
     console.log(`web_premiere_image_ms ${mediane(premieres).toFixed(0)}`);
     console.log(`web_premiere_image_min_ms ${Math.min(...premieres).toFixed(0)}`);
     console.log(`web_premiere_image_max_ms ${Math.max(...premieres).toFixed(0)}`);
-
-    const { page } = await ouvre(nav, adresse);
-    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
-    const session = await page.createCDPSession();
-    await session.send('Performance.enable');
-    await pause(500);
-
-    // Au repos : rien ne bouge pendant 2 s.
-    const avant = await occupation(session);
-    await pause(2000);
-    console.log(`web_repos_ms ${((await occupation(session) - avant) * 1000).toFixed(1)}`);
-
-    const r = await redessin(page, session);
-    console.log(`web_images ${r.images}`);
-    console.log(`web_redessin_us ${r.parImage.toFixed(1)}`);
-    console.log(`web_duree_mouvements_s ${r.duree.toFixed(1)}`);
-    await page.close();
 
     // Le téléphone : temps par image, la toile restant de 1024 x 768.
     {

@@ -7,7 +7,7 @@
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
 //   CAPTURES : dossier où écrire telephone.png (la capture du README).
-// ECHECS_CAS=nom,nom… ne passe que ces cas (pour mettre la page au point).
+// ECHECS_CAS=nom,nom… ne passe que ces cas, chaque ligne du compte rendu précédée alors de « SITE : ».
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
@@ -20,6 +20,7 @@ const { serveur, arreteServeur, navigateur, ouvre } = require('./chromium');
 const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
 const racine = path.resolve(__dirname, '..', '..');
 const choisis = process.env.ECHECS_CAS ? process.env.ECHECS_CAS.split(',') : null;
+const prefixe = choisis ? `${path.basename(site)} : ` : '';
 const retenus = (table) => Object.entries(table).filter(([nom]) => !choisis || choisis.includes(nom));
 const largeur = 1024;
 const hauteur = 768;
@@ -32,10 +33,10 @@ let rates = 0;
 function verifie(libelle, condition, detail) {
   if (condition) {
     reussis++;
-    console.log(`ok      ${libelle}`);
+    console.log(`ok      ${prefixe}${libelle}`);
   } else {
     rates++;
-    console.log(`ÉCHEC   ${libelle}${detail ? ' : ' + detail : ''}`);
+    console.log(`ÉCHEC   ${prefixe}${libelle}${detail ? ' : ' + detail : ''}`);
   }
 }
 

@@ -40,6 +40,15 @@ elif [ "$statut" -ne 0 ]; then
 fi
 site=$(tail -n 1 "$journaux/web.txt")
 grep '^Site construit' "$journaux/web.txt"
+# La version vérifiée (-sASSERTIONS=1) à côté : elle s'arrête net si une fonction qui attend manque à
+# web/asyncify.txt. Emscripten de Debian : ses modules de node et son python, comme dans scripts/web.sh.
+if ! NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 nice cmake --build "$repertoireConstruction/web" -j2 --target echecsVerifie >"$journaux/verifie.txt" 2>&1; then
+  tail -n 30 "$journaux/verifie.txt"
+  echo "la version vérifiée (echecsVerifie) ne se construit pas"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+siteVerifie=$(dirname "$site")/siteVerifie
 
 # 2. Le navigateur et son pilote.
 pilote=$(bash "$ici/installePilote.sh") || manque "Sauté : $pilote"
@@ -70,10 +79,15 @@ attendFin "$pid" 5
 "$convertir" "$dossierTest/linux.png" -alpha off "rgb:$dossierTest/linux.rgb"
 "$convertir" "$dossierTest/attendu.png" -alpha off "rgb:$dossierTest/attendu.rgb"
 
-# 4. Les cas dans Chromium ; leur bilan compté avec celui des vérifications d'ici.
-node "$ici/navigateur.js" "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" "$dossierTest" | tee "$dossierTest/navigateur.txt"
-read -r passes _ echecs _ < <(tail -n 1 "$dossierTest/navigateur.txt")
-reussis=$((reussis + ${passes:-0}))
-rates=$((rates + ${echecs:-1}))
-[[ $passes =~ ^[0-9]+$ ]] || rates=$((rates + 1))
+# 4. Les cas dans Chromium ; leur bilan compté avec celui des vérifications d'ici. Puis, sur la version
+# vérifiée, une partie jusqu'à l'écran de fin et Échap : chaque attente y passe.
+casNavigateur() {
+  node "$ici/navigateur.js" "$@" | tee "$dossierTest/navigateur.txt"
+  read -r passes _ echecs _ < <(tail -n 1 "$dossierTest/navigateur.txt")
+  reussis=$((reussis + ${passes:-0}))
+  rates=$((rates + ${echecs:-1}))
+  [[ $passes =~ ^[0-9]+$ ]] || rates=$((rates + 1))
+}
+casNavigateur "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" "$dossierTest"
+ECHECS_CAS=roiPris,echap casNavigateur "$siteVerifie" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
 bilan
