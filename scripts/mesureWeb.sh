@@ -2,7 +2,8 @@
 # Le jeu dans le navigateur contre le jeu natif, dans un même passage : le tableau de
 # scripts/mesure.sh, puis le site (taille de chaque fichier, brute et gzip) et le vrai jeu dans
 # Chromium sans tête (tests/web/mesure.js) : première image, temps du fil principal par image
-# quand la souris bouge, repos (fil principal et réveils sur 5 s).
+# quand la souris bouge, repos (fil principal et réveils sur 5 s). La fenêtre nue de mesures/ aussi,
+# construite pour le navigateur (fenetreNueWeb) : le plancher d'une image sur la même pile.
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,11 +11,15 @@ court=""
 [ "${1:-}" = --court ] && court=--court
 
 site=$(bash "$racine/scripts/web.sh" | tail -n 1) || exit 1
+# La fenêtre nue, à côté du site (nue/), dans la construction que web.sh vient de configurer.
+nue=$(dirname "$site")/nue
+NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 \
+  nice cmake --build "$(dirname "$site")" -j"$(nproc)" --target fenetreNueWeb >&2 || exit 1
 bash "$racine/tests/web/installePilote.sh" || exit 1
 
 natif=$(bash "$racine/scripts/mesure.sh" $court) || exit 1
 echo "$natif"
-web=$(node "$racine/tests/web/mesure.js" "$site" $court) || exit 1
+web=$(node "$racine/tests/web/mesure.js" "$site" $court --nue "$nue") || exit 1
 
 echo
 echo "Site ($site) :"
@@ -35,23 +40,26 @@ printf '| %-20s | %12.1f | %12.1f |\n' total "$(echo "$total / 1024" | bc -l)" "
 
 echo
 echo "Navigateur (Chromium sans tête) contre natif (Xvfb) :"
-# La colonne « echecs » d'une ligne du tableau natif.
-colonneNatif() { echo "$natif" | awk -F'|' -v m="$1" 'index($2, m) { gsub(/ /, "", $3); print $3 }'; }
+# La colonne « echecs » d'une ligne du tableau natif, ou « nu » avec un second argument.
+colonneNatif() { echo "$natif" | awk -F'|' -v m="$1" -v c="${2:+4}" 'index($2, m) { c = c ? c : 3; gsub(/ /, "", $c); print $c }'; }
 valeurWeb() { echo "$web" | awk -v c="$1" '$1 == c { print $2 }'; }
 awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessinWeb="$(valeurWeb web_redessin_us)" \
   -v reposNatif="$(colonneNatif 'Processeur au repos')" -v reposWeb="$(valeurWeb web_repos_ms)" \
   -v reveils="$(valeurWeb web_reveils)" \
   -v fenetreNatif="$(colonneNatif 'Lancement')" -v premiere="$(valeurWeb web_premiere_image_ms)" \
   -v mini="$(valeurWeb web_premiere_image_min_ms)" -v maxi="$(valeurWeb web_premiere_image_max_ms)" \
-  -v images="$(valeurWeb web_images)" 'BEGIN {
+  -v images="$(valeurWeb web_images)" -v redessinNu="$(valeurWeb web_nu_redessin_us)" \
+  -v imagesNu="$(valeurWeb web_nu_images)" -v redessinNatifNu="$(colonneNatif 'Processeur par image, souris' nu)" 'BEGIN {
     printf "| %-40s | %10s | %10s | %7s |\n", "Mesure", "navigateur", "natif", "rapport"
     printf "|%s|%s|%s|%s|\n", "------------------------------------------", "------------", "------------", "---------"
     printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
+    printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Fenêtre nue, par image, souris (µs)", redessinNu, redessinNatifNu, redessinNu / redessinNatifNu
+    printf "| %-41s | %10.2f | %10.2f | %7s |\n", "Jeu / fenêtre nue, par image", redessinWeb / redessinNu, redessinNatif / redessinNatifNu, ""
     printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, par s (ms)", reposWeb / 5, reposNatif / 2, ""
     printf "| %-41s | %10d | %10s | %7s |\n", "Réveils au repos, 5 s", reveils, "", ""
     printf "| %-41s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
-    printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
+    printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s (fenêtre nue : %s).\n", images, imagesNu
     printf "Repos : navigateur %.1f ms de fil principal en 5 s, natif %.1f ms de processeur en 2 s ; réveils :\n", reposWeb, reposNatif
     printf "rappels reçus par la page (minuteurs, images, messages).\n"
   }'

@@ -4,14 +4,18 @@
 // de minuteur, d'image ou de message que la page reçoit). Puis sur le profil d'un téléphone et sur
 // le bureau : la première image à froid (profil vierge) et depuis le cache du travailleur hors ligne,
 // au processeur normal et ralenti quatre fois (médianes de 5), et le temps par image sur le téléphone.
-// Usage : node mesure.js SITE [--court]
+// Avec NUE, le dossier de la fenêtre nue pour le navigateur (fenetreNueWeb) : son temps par image au même
+// passage de souris, le plancher de la pile et du navigateur.
+// Usage : node mesure.js SITE [--court] [--nue NUE]
 // Écrit une ligne « clé valeur » par mesure.
 'use strict';
 const { KnownDevices } = require('puppeteer-core');
 const { serveur, navigateur, ouvre } = require('./chromium');
 
-const [site, option] = process.argv.slice(2);
-const court = option === '--court';
+const args = process.argv.slice(2);
+const site = args[0];
+const court = args.includes('--court');
+const nue = args.includes('--nue') ? args[args.indexOf('--nue') + 1] : undefined;
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 function mediane(valeurs) {
@@ -102,6 +106,25 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
     console.log(`web_redessin_us ${r.parImage.toFixed(1)}`);
     console.log(`web_duree_mouvements_s ${r.duree.toFixed(1)}`);
     await page.close();
+
+    // La fenêtre nue, juste après, au même passage de souris.
+    if (nue) {
+      const srvNue = await serveur(nue);
+      try {
+        const { page } = await ouvre(nav, `http://127.0.0.1:${srvNue.address().port}/`);
+        // Elle ne peint en blanc qu'au premier événement : sa première présentation (noire) suffit.
+        await page.waitForFunction(() => window.images > 0, { timeout: 30000 });
+        const session = await page.createCDPSession();
+        await session.send('Performance.enable');
+        await pause(3000);
+        const n = await redessin(page, session);
+        console.log(`web_nu_images ${n.images}`);
+        console.log(`web_nu_redessin_us ${n.parImage.toFixed(1)}`);
+        await page.close();
+      } finally {
+        srvNue.close();
+      }
+    }
 
     // Les premières images ensuite : le ménage des pages fermées (même processus) ne tombe pas dans le repos.
     const premieres = [];
