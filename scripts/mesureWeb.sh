@@ -49,17 +49,20 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
   -v fenetreNatif="$(colonneNatif 'Lancement')" -v premiere="$(valeurWeb web_premiere_image_ms)" \
   -v mini="$(valeurWeb web_premiere_image_min_ms)" -v maxi="$(valeurWeb web_premiere_image_max_ms)" \
   -v images="$(valeurWeb web_images)" -v redessinNu="$(valeurWeb web_nu_redessin_us)" \
-  -v imagesNu="$(valeurWeb web_nu_images)" -v redessinNatifNu="$(colonneNatif 'Processeur par image, souris' nu)" 'BEGIN {
+  -v imagesNu="$(valeurWeb web_nu_images)" -v redessinAlterne="$(valeurWeb web_jeu_alterne_redessin_us)" \
+  -v redessinNatifNu="$(colonneNatif 'Processeur par image, souris' nu)" 'BEGIN {
     printf "| %-40s | %10s | %10s | %7s |\n", "Mesure", "navigateur", "natif", "rapport"
     printf "|%s|%s|%s|%s|\n", "------------------------------------------", "------------", "------------", "---------"
     printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
-    printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Fenêtre nue, par image, souris (µs)", redessinNu, redessinNatifNu, redessinNu / redessinNatifNu
-    printf "| %-41s | %10.2f | %10.2f | %7s |\n", "Jeu / fenêtre nue, par image", redessinWeb / redessinNu, redessinNatif / redessinNatifNu, ""
+    printf "| %-42s | %10.1f | %10.1f | %7.2f |\n", "Fenêtre nue, par image, souris (µs)", redessinNu, redessinNatifNu, redessinNu / redessinNatifNu
+    printf "| %-41s | %10.2f | %10.2f | %7s |\n", "Jeu / fenêtre nue, par image", redessinAlterne / redessinNu, redessinNatif / redessinNatifNu, ""
     printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, par s (ms)", reposWeb / 5, reposNatif / 2, ""
     printf "| %-41s | %10d | %10s | %7s |\n", "Réveils au repos, 5 s", reveils, "", ""
     printf "| %-41s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
-    printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s (fenêtre nue : %s).\n", images, imagesNu
+    printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
+    printf "Fenêtre nue dans le navigateur : %s images en 5 tours de 40 mouvements, alternés avec autant pour le jeu\n", imagesNu
+    printf "(%.1f µs par image sur ces tours-là, d'\''où le rapport « jeu / fenêtre nue »).\n", redessinAlterne
     printf "Repos : navigateur %.1f ms de fil principal en 5 s, natif %.1f ms de processeur en 2 s ; réveils :\n", reposWeb, reposNatif
     printf "rappels reçus par la page (minuteurs, images, messages).\n"
   }'

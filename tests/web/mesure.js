@@ -4,8 +4,8 @@
 // de minuteur, d'image ou de message que la page reçoit). Puis sur le profil d'un téléphone et sur
 // le bureau : la première image à froid (profil vierge) et depuis le cache du travailleur hors ligne,
 // au processeur normal et ralenti quatre fois (médianes de 5), et le temps par image sur le téléphone.
-// Avec NUE, le dossier de la fenêtre nue pour le navigateur (fenetreNueWeb) : son temps par image au même
-// passage de souris, le plancher de la pile et du navigateur.
+// Avec NUE, le dossier de la fenêtre nue pour le navigateur (fenetreNueWeb) : son temps par image, en
+// tours alternés avec le jeu, le plancher de la pile et du navigateur.
 // Usage : node mesure.js SITE [--court] [--nue NUE]
 // Écrit une ligne « clé valeur » par mesure.
 'use strict';
@@ -46,9 +46,8 @@ const chargements = court ? 1 : 5;
 
 // La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
 // Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.
-async function redessin(page, session) {
+async function redessin(page, session, mouvements = court ? 20 : 200) {
   const boite = await (await page.$('#canvas')).boundingBox();
-  const mouvements = court ? 20 : 200;
   const imagesAvant = await page.evaluate(() => window.images);
   const avant = await occupation(session);
   const debut = Date.now();
@@ -61,7 +60,7 @@ async function redessin(page, session) {
   const duree = (Date.now() - debut) / 1000;
   const occupe = await occupation(session) - avant;
   const images = (await page.evaluate(() => window.images)) - imagesAvant;
-  return { images, parImage: (occupe * 1e6) / Math.max(images, 1), duree };
+  return { images, occupe, parImage: (occupe * 1e6) / Math.max(images, 1), duree };
 }
 
 // Une page chargée dans « contexte » : sa première image depuis le début du chargement, en ms ;
@@ -105,26 +104,39 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
     console.log(`web_images ${r.images}`);
     console.log(`web_redessin_us ${r.parImage.toFixed(1)}`);
     console.log(`web_duree_mouvements_s ${r.duree.toFixed(1)}`);
-    await page.close();
 
-    // La fenêtre nue, juste après, au même passage de souris.
+    // La fenêtre nue contre le jeu, resté ouvert : des tours de 40 mouvements, l'un puis l'autre, pour
+    // que la charge de la machine pèse autant sur les deux. Par image : temps de tous les tours sur
+    // leurs images.
     if (nue) {
       const srvNue = await serveur(nue);
       try {
-        const { page } = await ouvre(nav, `http://127.0.0.1:${srvNue.address().port}/`);
+        const { page: pageNue } = await ouvre(nav, `http://127.0.0.1:${srvNue.address().port}/`);
         // Elle ne peint en blanc qu'au premier événement : sa première présentation (noire) suffit.
-        await page.waitForFunction(() => window.images > 0, { timeout: 30000 });
-        const session = await page.createCDPSession();
-        await session.send('Performance.enable');
+        await pageNue.waitForFunction(() => window.images > 0, { timeout: 30000 });
+        const sessionNue = await pageNue.createCDPSession();
+        await sessionNue.send('Performance.enable');
         await pause(3000);
-        const n = await redessin(page, session);
-        console.log(`web_nu_images ${n.images}`);
-        console.log(`web_nu_redessin_us ${n.parImage.toFixed(1)}`);
-        await page.close();
+        const total = { jeu: { occupe: 0, images: 0 }, nu: { occupe: 0, images: 0 } };
+        for (let tour = 0; tour < (court ? 1 : 5); tour++) {
+          for (const [cle, p, s] of [['jeu', page, session], ['nu', pageNue, sessionNue]]) {
+            await p.bringToFront();
+            const t = await redessin(p, s, court ? 20 : 40);
+            total[cle].occupe += t.occupe;
+            total[cle].images += t.images;
+          }
+        }
+        const parImage = ({ occupe, images }) => ((occupe * 1e6) / Math.max(images, 1)).toFixed(1);
+        console.log(`web_nu_images ${total.nu.images}`);
+        console.log(`web_nu_redessin_us ${parImage(total.nu)}`);
+        console.log(`web_jeu_alterne_images ${total.jeu.images}`);
+        console.log(`web_jeu_alterne_redessin_us ${parImage(total.jeu)}`);
+        await pageNue.close();
       } finally {
         srvNue.close();
       }
     }
+    await page.close();
 
     // Les premières images ensuite : le ménage des pages fermées (même processus) ne tombe pas dans le repos.
     const premieres = [];
