@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "etatJeu.h"
+#include "plateforme.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool boucleEvenements(EtatJeu &etat)
     while (etat.continuer)
     {
         SDL_Delay(pauseBoucle);
-        if (!SDL_WaitEvent(&etat.evenement))
+        if (!attendsEvenement(&etat.evenement))
         {
             std::fprintf(stderr, "echecs : attente d'un événement impossible : %s\n", SDL_GetError());
             return false;

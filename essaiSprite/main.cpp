@@ -175,7 +175,7 @@ extern "C" int SDL_main(int, char *[])
     while (continuer)
     {
         // Une attente en échec laisserait l'ancien événement : on s'arrête proprement plutôt que de tourner à vide.
-        if (!SDL_WaitEvent(&evenement))
+        if (!attendsEvenement(&evenement))
         {
             std::fprintf(stderr, "%s : attente d'un événement impossible : %s\n", nomProgramme, SDL_GetError());
             code = 1;

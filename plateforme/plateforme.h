@@ -1,9 +1,12 @@
 // Ce que chaque système fait à sa façon, en un seul endroit, pour le jeu comme pour l'essai de sprite.
-// Le commun est dans plateforme.cpp ; posix.cpp sert Linux et le navigateur, windows/plateforme.cpp
-// Windows ; pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
+// Le commun est dans plateforme.cpp et attente.cpp ; posix.cpp sert Linux et le navigateur,
+// windows/plateforme.cpp Windows ; SDL 2 se trouve dans le processus par linux.cpp, windows/plateforme.cpp
+// ou web/plateforme.cpp ; pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
 #pragma once
 
 #include <cstddef>
+
+union SDL_Event;
 
 // Réglages de SDL que l'utilisateur n'a pas choisis lui-même, et sortie de la console en UTF-8.
 void prepareEnvironnement();
@@ -16,6 +19,16 @@ bool trouveEcran(char *pourquoi, std::size_t taille);
 // rendsStderr remet ce que tairStderr a mis de côté.
 int tairStderr();
 void rendsStderr(int stderrGarde);
+
+// SDL_WaitEvent qui dort vraiment jusqu'au prochain événement : 1 et l'événement pris, 0 si l'attente
+// est impossible (SDL_GetError dit pourquoi). Extern "C" : les tests peuvent l'intercepter (--wrap).
+extern "C" int attendsEvenement(SDL_Event *evenement);
+
+// L'attente de SDL 2 (SDL_WaitEventTimeout) : 1 dès qu'un événement est dans sa file, sans le prendre ;
+// 0 au bout du délai en ms (-1 : sans fin) ou en cas d'erreur.
+using AttenteSdl2 = int (*)(void *evenement, int delai);
+// attendsEvenement sur l'attente donnée ; nullptr : SDL_WaitEvent tel quel.
+int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
 
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
@@ -30,3 +43,6 @@ EcranDesigne ecranDesigne();
 void definisVariable(const char *nom, const char *valeur); // valeur nullptr : la variable est retirée
 void prepareConsole();
 extern const char peripheriqueNul[];
+// Sous sdl12-compat, l'attente de la SDL 2 qu'il a déjà chargée ; nullptr si SDL 2 n'est pas dans le
+// processus (un autre SDL 1.2) ou si SDL_WaitEvent dort déjà (le navigateur).
+AttenteSdl2 attenteSdl2();

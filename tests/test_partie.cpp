@@ -17,7 +17,7 @@ struct Journal
 {
     std::vector<SDL_Event> script; // événements à livrer, dans l'ordre
     size_t prochain = 0;
-    bool attenteEchoue = false;   // après le script : SDL_WaitEvent échoue
+    bool attenteEchoue = false;   // après le script : l'attente échoue
     std::vector<Uint32> attentes; // SDL_Delay, en ms
     int imagesPresentees = 0;
     int imagesAvantPremierGeste = -1; // images présentées avant le premier événement du script
@@ -53,7 +53,7 @@ void relache(const void *p)
 } // namespace
 
 extern "C" {
-int __real_SDL_WaitEvent(SDL_Event *);
+int __real_attendsEvenement(SDL_Event *);
 SDL_Surface *__real_SDL_LoadBMP_RW(SDL_RWops *, int);
 void __real_SDL_FreeSurface(SDL_Surface *);
 int __real_SDL_Flip(SDL_Surface *);
@@ -61,7 +61,7 @@ TTF_Font *__real_TTF_OpenFont(const char *, int);
 void __real_TTF_CloseFont(TTF_Font *);
 SDL_Surface *__real_TTF_RenderText_Blended(TTF_Font *, const char *, SDL_Color);
 
-int __wrap_SDL_WaitEvent(SDL_Event *evenement)
+int __wrap_attendsEvenement(SDL_Event *evenement)
 {
     // Ce que le jeu a mis lui-même dans la vraie file passe avant les gestes.
     if (SDL_PeepEvents(evenement, 1, SDL_GETEVENT, SDL_VIDEOEXPOSEMASK) == 1)

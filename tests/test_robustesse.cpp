@@ -355,7 +355,7 @@ TTF_Font *__real_TTF_OpenFont(const char *, int);
 void __real_TTF_CloseFont(TTF_Font *);
 SDL_Surface *__real_TTF_RenderText_Blended(TTF_Font *, const char *, SDL_Color);
 
-int __wrap_SDL_WaitEvent(SDL_Event *evenement)
+int __wrap_attendsEvenement(SDL_Event *evenement)
 {
     if (journal.evenementLivre)
         verifiePlateau();

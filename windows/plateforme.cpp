@@ -16,6 +16,15 @@ char tamponConsole[BUFSIZ];
 
 const char peripheriqueNul[] = "NUL";
 
+AttenteSdl2 attenteSdl2()
+{
+    // La SDL2.dll que SDL.dll (sdl12-compat) a chargée à côté du programme.
+    HMODULE sdl2 = GetModuleHandleW(L"SDL2.dll");
+    if (sdl2 == nullptr)
+        return nullptr;
+    return reinterpret_cast<AttenteSdl2>(reinterpret_cast<void *>(GetProcAddress(sdl2, "SDL_WaitEventTimeout")));
+}
+
 EcranDesigne ecranDesigne()
 {
     // Le bureau de la session : aucune variable ne le désigne.

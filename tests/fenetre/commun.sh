@@ -211,6 +211,12 @@ attendFin() {
   return 124
 }
 
+# Réveils d'un processus depuis son départ : changements de contexte de tous ses fils, volontaires
+# (il s'endort) ou non (le système l'interrompt), lus dans /proc.
+reveils() {
+  cat "/proc/$1/task/"*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+
 # Demande de fermeture du gestionnaire de fenêtres (WM_DELETE_WINDOW) à une fenêtre.
 fermeFenetre() {
   "$repertoireConstruction/tests/fermeFenetre" "$1"

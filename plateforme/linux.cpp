@@ -1,0 +1,12 @@
+// Linux : la SDL 2 que sdl12-compat a chargée, prise dans le processus sans rien charger de plus.
+#include "plateforme.h"
+
+#include <dlfcn.h>
+
+AttenteSdl2 attenteSdl2()
+{
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (sdl2 == nullptr)
+        return nullptr;
+    return reinterpret_cast<AttenteSdl2>(dlsym(sdl2, "SDL_WaitEventTimeout"));
+}

@@ -1,0 +1,8 @@
+// Le navigateur : SDL 2 y est liée dans le programme, et le SDL_WaitEvent de notre sdl12-compat y dort
+// déjà (dependances/correctifs/web/sdl12-compat-veilleNavigateur.patch).
+#include "plateforme.h"
+
+AttenteSdl2 attenteSdl2()
+{
+    return nullptr;
+}
