@@ -1,8 +1,10 @@
 // Mesures des vrais programmes sous X : le jeu contre la fenêtre nue, tour à tour.
 // Pour chacun : temps du lancement à la fenêtre affichée, mémoire résidente maximale,
-// temps processeur par image pendant que la souris bouge, temps processeur au repos.
+// temps processeur par image pendant que la souris bouge, réveils et temps processeur au repos.
+// L'essai de sprite, s'il est donné, n'est mesuré qu'au repos, puis arrêté par SIGTERM (il ne se
+// ferme que par Échap).
 // Affiche les médianes, une ligne « clé valeur » chacune.
-// Usage : mesureFenetre [--court] JEU NUE   (DISPLAY désigne le serveur X, sans autre fenêtre)
+// Usage : mesureFenetre [--court] JEU NUE [ESSAI]   (DISPLAY désigne le serveur X, sans autre fenêtre)
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -28,8 +30,11 @@ struct Resultat
     double fenetreMs;  // lancement -> fenêtre affichée
     double memoireKo;  // VmHWM juste avant la fermeture
     double redessinUs; // processeur par événement de souris
-    double reposMs;    // processeur sur deux secondes sans événement
+    double reposMs;    // processeur sur cinq secondes sans événement
+    double reveils;    // réveils (changements de contexte) sur ces cinq secondes
 };
+
+constexpr double dureeRepos = 5; // s
 
 double maintenant()
 {
@@ -66,6 +71,32 @@ double processeur(pid_t pid)
         unsigned long long ns = 0;
         if (std::fscanf(f, "%llu", &ns) == 1)
             total += static_cast<double>(ns) * 1e-9;
+        std::fclose(f);
+    }
+    closedir(taches);
+    return total;
+}
+
+// Réveils de tout le processus depuis son départ : changements de contexte de ses fils, volontaires
+// (il s'endort) ou non (le système l'interrompt).
+double reveils(pid_t pid)
+{
+    const std::string dossier = "/proc/" + std::to_string(pid) + "/task";
+    DIR *taches = opendir(dossier.c_str());
+    if (taches == nullptr)
+        return 0;
+    double total = 0;
+    while (dirent *tache = readdir(taches))
+    {
+        if (tache->d_name[0] == '.')
+            continue;
+        FILE *f = std::fopen((dossier + "/" + tache->d_name + "/status").c_str(), "r");
+        if (f == nullptr)
+            continue;
+        char ligne[256];
+        while (std::fgets(ligne, sizeof ligne, f))
+            if (const char *compte = std::strstr(ligne, "ctxt_switches:"))
+                total += std::atof(compte + std::strlen("ctxt_switches:"));
         std::fclose(f);
     }
     closedir(taches);
@@ -152,6 +183,7 @@ bool termine(pid_t pid, double limite)
     return false;
 }
 
+// evenements à 0 : le repos seul, puis SIGTERM.
 bool mesure(const char *programme, int evenements, Resultat &resultat)
 {
     Display *affichage = XOpenDisplay(nullptr);
@@ -178,15 +210,22 @@ bool mesure(const char *programme, int evenements, Resultat &resultat)
         std::fprintf(stderr, "mesureFenetre : %s n'affiche pas de fenêtre 1024 x 768\n", programme);
     else
     {
+        attendsRepos(pid);
+
+        // Repos : cinq secondes sans le moindre événement.
+        double avant = processeur(pid);
+        const double reveilsAvant = reveils(pid);
+        dort(dureeRepos);
+        resultat.reposMs = (processeur(pid) - avant) * 1e3;
+        resultat.reveils = reveils(pid) - reveilsAvant;
+    }
+    if (reussi && evenements == 0)
+        kill(pid, SIGTERM);
+    else if (reussi)
+    {
         int x = 0, y = 0;
         Window enfant;
         XTranslateCoordinates(affichage, fenetre, racine, 0, 0, &x, &y, &enfant);
-        attendsRepos(pid);
-
-        // Repos : deux secondes sans le moindre événement.
-        double avant = processeur(pid);
-        dort(2);
-        resultat.reposMs = (processeur(pid) - avant) * 1e3;
 
         // Quelques mouvements pour chauffer, puis les mouvements comptés, un toutes les 40 ms.
         auto bouge = [&](int i) {
@@ -199,7 +238,7 @@ bool mesure(const char *programme, int evenements, Resultat &resultat)
             dort(0.04);
         }
         attendsRepos(pid);
-        avant = processeur(pid);
+        const double avant = processeur(pid);
         for (int i = 0; i < evenements; i++)
         {
             bouge(i + 3);
@@ -242,6 +281,7 @@ void affiche(const char *nom, const std::vector<Resultat> &resultats)
     std::printf("%s_memoire_ko %.0f\n", nom, colonne(&Resultat::memoireKo));
     std::printf("%s_redessin_us %.1f\n", nom, colonne(&Resultat::redessinUs));
     std::printf("%s_repos_ms %.2f\n", nom, colonne(&Resultat::reposMs));
+    std::printf("%s_repos_reveils %.0f\n", nom, colonne(&Resultat::reveils));
 }
 
 } // namespace
@@ -252,15 +292,16 @@ int main(int argc, char *argv[])
     const bool court = argc > 1 && std::strcmp(argv[1], "--court") == 0;
     if (court)
         premier++;
-    if (argc - premier != 2)
+    if (argc - premier != 2 && argc - premier != 3)
     {
-        std::fprintf(stderr, "usage : %s [--court] JEU NUE\n", argv[0]);
+        std::fprintf(stderr, "usage : %s [--court] JEU NUE [ESSAI]\n", argv[0]);
         return 2;
     }
+    const char *essai = argc - premier == 3 ? argv[premier + 2] : nullptr;
     const int fois = court ? 1 : 5;
     const int evenements = court ? 10 : 150;
 
-    std::vector<Resultat> jeu, nue;
+    std::vector<Resultat> jeu, nue, sprite;
     for (int i = 0; i < fois; i++)
     {
         Resultat r{};
@@ -270,9 +311,14 @@ int main(int argc, char *argv[])
         if (!mesure(argv[premier + 1], evenements, r))
             return 1;
         nue.push_back(r);
+        if (essai != nullptr && !mesure(essai, 0, r))
+            return 1;
+        sprite.push_back(r);
     }
     affiche("jeu", jeu);
     affiche("nue", nue);
+    if (essai != nullptr)
+        affiche("essai", sprite);
     std::printf("fenetre_fois %d\nfenetre_evenements %d\n", fois, evenements);
     return 0;
 }

@@ -21,9 +21,10 @@ done
 if [ -z "$construction" ]; then
   construction=$racine/build-mesures
   cmake -S "$racine" -B "$construction" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-  cmake --build "$construction" -j"$(nproc)" --target echecs mesureDessin fenetreNue mesureFenetre >/dev/null || exit 1
+  cmake --build "$construction" -j"$(nproc)" --target echecs essaiSprite mesureDessin fenetreNue mesureFenetre >/dev/null ||
+    exit 1
 fi
-for programme in echecs mesures/mesureDessin mesures/fenetreNue mesures/mesureFenetre; do
+for programme in echecs essaiSprite mesures/mesureDessin mesures/fenetreNue mesures/mesureFenetre; do
   [ -x "$construction/$programme" ] || { echo "Manque $construction/$programme" >&2; exit 1; }
 done
 
@@ -57,7 +58,7 @@ sortie=$(mktemp)
   || { echo "mesureDessin a échoué" >&2; exit 1; }
 # Les vrais programmes, sous un Xvfb à nous, sans pilote vidéo imposé.
 demarreXvfb || exit 1
-(cd "$construction" && unset SDL_VIDEODRIVER && ./mesures/mesureFenetre $court ./echecs ./mesures/fenetreNue) >>"$sortie" \
+(cd "$construction" && unset SDL_VIDEODRIVER && ./mesures/mesureFenetre $court ./echecs ./mesures/fenetreNue ./essaiSprite) >>"$sortie" \
   || { echo "mesureFenetre a échoué" >&2; exit 1; }
 
 processeur=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
@@ -87,12 +88,23 @@ awk '
     printf "| %s | %10.1f | %10.1f | %7.2f | %s | %s |\n", cadre("Mémoire résidente maximale (Mo)", 38), m, v["nue_memoire_ko"] / 1024, \
       (v["nue_memoire_ko"] > 0 ? v["jeu_memoire_ko"] / v["nue_memoire_ko"] : 0), cadre("≤ 25 Mo", 8), cadre(m <= 25 ? "atteint" : "MANQUÉ", 7)
     ligne("Processeur par image, souris", v["jeu_redessin_us"], v["nue_redessin_us"], "µs", "≤ 1,6", 1.6)
-    ligne("Processeur au repos, 2 s", v["jeu_repos_ms"], v["nue_repos_ms"], "ms", "≈ 0", "")
     printf "| %s | %10.0f | %10s | %7s | %-8s | %-7s |\n", cadre("Règles : échiquiers au hasard par s", 38), v["regles_plateaux_par_s"], "", "", "", ""
     printf "\nMédianes : dessin sur %s séries de %s images ; fenêtres sur %s lancements de chacun, %s mouvements de souris chaque fois.\n", \
       v["dessin_series"], v["dessin_images"], v["fenetre_fois"], v["fenetre_evenements"]
     printf "Détail d'\''une image (µs, chaque étape seule) : remplissage %.0f, échange %.0f ; 64 cases %.0f, pièces %.0f, sélection %.0f, ligne d'\''aide %.0f, panneau (17 textes) %.0f.\n", \
       v["detail_remplissage_us"], v["detail_echange_us"], v["detail_cases_us"], v["detail_pieces_us"], \
       v["detail_selection_us"], v["detail_ligne_aide_us"], v["detail_panneau_us"]
+    printf "\n| %s | %s | %s | %s |\n", cadre("Au repos, 5 s sans geste", 36), cadre("réveils", 8), "processeur (ms)", cadre("but", 18)
+    printf "|%s|%s|%s|%s|\n", "--------------------------------------", "----------", "-----------------", "--------------------"
+    repos("echecs, Linux", "jeu", "≤ 2 et ≤ 10 ms")
+    repos("essaiSprite, Linux", "essai", "≤ 2 et ≤ 10 ms")
+    repos("fenêtre nue SDL 1.2, Linux", "nue", "")
+    if ("wine_jeu_repos_reveils" in v) {
+      repos("echecs.exe, Wine", "wine_jeu", "≤ fenêtre SDL 2")
+      repos("fenêtre nue SDL 2, Wine", "wine_nue", "")
+    }
+  }
+  function repos(nom, cle, but) {
+    printf "| %s | %8.0f | %15.1f | %s |\n", cadre(nom, 36), v[cle "_repos_reveils"], v[cle "_repos_ms"], cadre(but, 18)
   }' "$sortie"
 rm -f "$sortie"
