@@ -26,8 +26,13 @@ prepareDossier() {
 # Appuie $2 fois (1 par défaut) sur la touche $1, $3 ms entre deux appuis (40 par défaut ;
 # plus serrés, le serveur X en perd parfois un), puis bouge la souris d'un pixel :
 # cet événement de plus redessine l'image à sa place, même au bord.
+# Chaque appui est bref (3 ms) : « xdotool key --delay D » tiendrait la touche D/2 ms, et dès 20 ms
+# (10 ms de délai, 10 ms d'intervalle) la touche se répète, comme tenue.
 appuie() {
-  xdotool key --delay "${3:-40}" $(for _ in $(seq "${2:-1}"); do echo "$1"; done)
+  local pause args=()
+  pause=$(awk -v ms="${3:-40}" 'BEGIN { printf "%.3f", ms / 1000 }')
+  for _ in $(seq "${2:-1}"); do args+=(key --delay 6 "$1" sleep "$pause"); done
+  xdotool "${args[@]}"
   xdotool mousemove_relative -- 1 0 sleep 0.05 mousemove_relative -- -1 0
 }
 
