@@ -12,6 +12,8 @@
 # 400 ms (SPI_GETMOUSEHOVERTIME) tant qu'elle est dans la fenêtre. Chacun de ces 2,5 réveils par
 # seconde coûte au fil une douzaine de commutations (requêtes au serveur de Wine et au serveur X) :
 # environ 150 par 5 s pour la fenêtre nue, souris dedans. Souris dehors, plus rien ne la réveille.
+# Un programme SDL 1.2 fait un peu plus à chaque réveil : sdl12-compat active SDL_SYSWMEVENT sous
+# Windows, si bien que chaque WM_SYSTIMER devient un événement de SDL 2 que relit SDL_PollEvent.
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 duree=5
