@@ -48,6 +48,7 @@ trap arreteWine EXIT
 demarreXvfb || exit 1
 if ! wine wineboot -i >"$dossierTest/wineboot.txt" 2>&1 || ! timeout 120 wineserver -w; then
   echo "mesureWine.sh : préfixe Wine non créé ($dossierTest/wineboot.txt)" >&2
+  garderCaptures=oui
   exit 1
 fi
 unzip -q "${paquets[0]}" -d "$WINEPREFIX/drive_c/jeux"
