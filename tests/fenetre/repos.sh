@@ -18,15 +18,15 @@ reveilsPermis=2
 # « oui » si le programme $1 ne s'est pas réveillé plus de reveilsPermis fois en dureeRepos s, une fois
 # l'écran immobile ; sinon « non (N réveils) ».
 dortAuRepos() {
-  local pid=$1 avant apres
+  local nombre
   attendEcranStable "$dossierTest/stable.png" >/dev/null
-  avant=$(reveils "$pid")
-  sleep "$dureeRepos"
-  apres=$(reveils "$pid")
-  if kill -0 "$pid" 2>/dev/null && [ $((apres - avant)) -le "$reveilsPermis" ]; then
+  read -r nombre _ <<<"$(reveils "$1" "$dureeRepos")"
+  if ! [[ $nombre =~ ^[0-9]+$ ]]; then
+    echo "non (programme parti)"
+  elif [ "$nombre" -le "$reveilsPermis" ]; then
     echo oui
   else
-    echo "non ($((apres - avant)) réveils)"
+    echo "non ($nombre réveils)"
   fi
 }
 
