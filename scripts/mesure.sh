@@ -3,7 +3,9 @@
 # Usage : mesure.sh [--court] [--construction DOSSIER]
 #   sans --construction : configure et construit dans build-mesures/ (RelWithDebInfo) ;
 #   --court : un seul passage rapide (celui de CTest), chiffres sans valeur.
-# Écrit sur sa sortie le tableau de docs/performances.md : jeu, référence, rapport et but de chaque mesure.
+# Écrit sur sa sortie les tableaux de docs/performances.md : jeu, référence, rapport et but de chaque mesure ;
+# puis les réveils au repos, sous Linux et, si les archives des dépendances sont là, sous Wine
+# (scripts/mesureWine.sh).
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -99,12 +101,14 @@ awk '
     repos("echecs, Linux", "jeu", "≤ 2 et ≤ 10 ms")
     repos("essaiSprite, Linux", "essai", "≤ 2 et ≤ 10 ms")
     repos("fenêtre nue SDL 1.2, Linux", "nue", "")
-    if ("wine_jeu_repos_reveils" in v) {
-      repos("echecs.exe, Wine", "wine_jeu", "≤ fenêtre SDL 2")
-      repos("fenêtre nue SDL 2, Wine", "wine_nue", "")
-    }
   }
   function repos(nom, cle, but) {
     printf "| %s | %8.0f | %15.1f | %s |\n", cadre(nom, 36), v[cle "_repos_reveils"], v[cle "_repos_ms"], cadre(but, 18)
   }' "$sortie"
 rm -f "$sortie"
+
+# Sous Wine, quand la pile de Windows peut se faire : le jeu contre une fenêtre SDL 2 nue, au repos.
+if [ -z "$court" ] && bash "$racine/dependances/construit.sh" windows --verifie >/dev/null 2>&1; then
+  echo
+  bash "$racine/scripts/mesureWine.sh"
+fi

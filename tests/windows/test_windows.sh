@@ -2,7 +2,8 @@
 # Les programmes de Windows sous Wine et Xvfb. Le zip, déballé dans un préfixe Wine neuf : le jeu (images
 # comparées pixel pour pixel à celles du jeu de Linux, lancé sous le même Xvfb avec les mêmes gestes), ses
 # boîtes de message au démarrage manqué, l'essai de sprite, les DLL importées. Puis l'installateur, dans un
-# autre préfixe neuf : raccourci du menu Démarrer, jeu lancé par lui, désinstallation.
+# autre préfixe neuf : raccourci du menu Démarrer, jeu lancé par lui, désinstallation. Et le jeu au
+# repos, qui ne se réveille pas plus qu'une fenêtre SDL 2 nue.
 # Usage : test_windows.sh REPERTOIRE_CONSTRUCTION   (construction de Linux, avec ses outils de test)
 #   ECHECS_SOURCES : archives des dépendances (par défaut ../shared/sources à côté du projet) ;
 #   ECHECS_SOURCES_EXIGEES=1 : leur absence fait échouer le test au lieu de le sauter.
@@ -301,6 +302,43 @@ verifie "zip : images et police des programmes" "" "${manquants[*]}"
 verifie "zip : licences" oui "$([ -n "$(find "$jeuWindows/licences" -type f 2>/dev/null)" ] && echo oui || echo non)"
 for ligne in "${casJeu[@]}"; do joueCas windows "$ligne" "$jeuWindows"; done
 debutPhase=$SECONDS
+
+# --- Au repos : le fil du jeu ne se réveille pas plus que celui d'une fenêtre SDL 2 nue ----------------
+# Tant que la souris est dans une fenêtre de SDL 2, une minuterie de Wine la réveille toutes les 400 ms
+# (TrackMouseEvent, TME_LEAVE) : chaque fenêtre est décalée pour laisser de la place hors d'elle, où la
+# souris attend. Réveils du fil principal sur 3 s, après le démarrage puis après un clic et une touche.
+dossierNue="$(dirname "$jeuWindows")/nue"
+mkdir -p "$dossierNue"
+cp "$constructionWindows/mesures/fenetreNueSDL2.exe" "$jeuWindows/SDL2.dll" "$dossierNue/"
+reveilsAuRepos() {   # dossier programme : écrit les réveils « au départ » et « après des gestes »
+  local pid fenetre depart apres
+  cd "$1" || return
+  lanceEnFond wine "./$2" 2>"$dossierTest/repos-$2-erreurs.txt" </dev/null
+  pid=$pidLance
+  cd "$OLDPWD" || return
+  fenetre=$(chercheFenetre --nom "$motifTitre")
+  attendsImage "$dossierTest/repos-$2.png" "$fenetre" imageDessinee
+  xdotool windowmove "$fenetre" 200 150 mousemove 50 50
+  sleep 1
+  read -r depart _ <<<"$(reveils "$pid" 3 "$pid")"
+  xdotool mousemove $((200 + 360)) $((150 + 600)) click 1
+  touches "$fenetre" a
+  xdotool mousemove 50 50
+  sleep 1
+  read -r apres _ <<<"$(reveils "$pid" 3 "$pid")"
+  echo "${depart:-?} ${apres:-?}"
+  touches "$fenetre" Escape
+  attendFin "$pid" "$delaiArret" >/dev/null
+}
+read -r nueDepart nueApres <<<"$(reveilsAuRepos "$dossierNue" fenetreNueSDL2.exe)"
+read -r jeuDepart jeuApres <<<"$(reveilsAuRepos "$jeuWindows" echecs.exe)"
+echo "réveils en 3 s, au départ et après des gestes : fenêtre SDL 2 nue $nueDepart et $nueApres, jeu $jeuDepart et $jeuApres"
+pasPlusQue() { [[ $1 =~ ^[0-9]+$ && $2 =~ ^[0-9]+$ ]] && [ "$1" -le $(($2 + 2)) ] && echo oui || echo "non ($1 contre $2)"; }
+verifie "au repos : le jeu ne se réveille pas plus que la fenêtre SDL 2 nue, au départ" oui \
+  "$(pasPlusQue "$jeuDepart" "$nueDepart")"
+verifie "au repos : le jeu ne se réveille pas plus que la fenêtre SDL 2 nue, après des gestes" oui \
+  "$(pasPlusQue "$jeuApres" "$nueApres")"
+duree "au repos"
 
 # --- Essai de sprite : plein écran, sprite centré, une flèche droite, fermeture refusée, Échap ---------
 systeme=windows
