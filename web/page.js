@@ -19,8 +19,12 @@
   const partPanneau = 384 / 1024; // le panneau de droite du jeu, à côté de l'échiquier
   // Sur un téléphone, seules ces parties de l'image du jeu (px de la toile) : l'échiquier avec ses lettres
   // et ses chiffres, et la ligne du trait du panneau, copiée à part.
-  const vuePlateau = { x: 0, y: 36, l: 700, h: 684 };
-  const vueTrait = { x: 700, y: 80, l: 230, h: 30 };
+  // L'échiquier va de y = 80 à 720, ses lettres commencent à y = 40 et ses chiffres finissent à x = 679 ;
+  // la ligne d'aide du jeu (pour la souris, jusqu'à y = 38) reste au-dessus, l'aide de la page la vaut, et
+  // la ligne du trait (dès x = 700) à droite. Le lissage de la mise à l'échelle prend sur deux lignes :
+  // le haut du cadre est couvert d'un trait blanc (index.html).
+  const vuePlateau = { x: 0, y: 38.5, l: 690, h: 681.5 };
+  const vueTrait = { x: 700, y: 80, l: 180, h: 30 };
   const colonneMin = 160; // px : la colonne des lignes à côté de l'échiquier
   let fini = false;
   let entamee = false; // un coup a été tenté depuis le début
@@ -104,6 +108,7 @@
     aide.classList.remove('dessus');
     bas.classList.remove('dessus');
     trait.hidden = true;
+    cadre.classList.remove('plateau');
     const k = Math.max(1, Math.floor(Math.min(largeur / 4, hauteur / 3, largeurJeu / 4)));
     const entiere = (4 * k) / largeurJeu;
     const dessous = Math.min(1, largeur / vuePlateau.l, (hauteur - hauteurLignes(largeur)) / vuePlateau.h);
@@ -117,6 +122,7 @@
       return;
     }
     trait.hidden = false;
+    cadre.classList.add('plateau');
     placeEchiquier(largeur, hauteur, e, aCote > dessous);
     copieTrait();
   }

@@ -34,8 +34,8 @@ const racine = path.resolve(__dirname, '..', '..');
 const choisis = process.env.ECHECS_CAS ? process.env.ECHECS_CAS.split(',') : null;
 const moteursChoisis = (process.env.ECHECS_MOTEURS || Object.keys(moteurs).join(',')).split(',');
 let prefixe = ''; // le moteur (hors Chromium) et le site choisi, devant chaque ligne
-const retenus = (table, moteur) => Object.entries(table).filter(([nom]) => (!choisis || choisis.includes(nom)) &&
-  (moteur === moteurs.chromium || communs.includes(nom)));
+const retenus = (table, m) => Object.entries(table).filter(([nom]) => (!choisis || choisis.includes(nom)) &&
+  (m === moteurs.chromium || communs.includes(nom)));
 const largeur = 1024;
 const hauteur = 768;
 const tailleCase = 80;
@@ -307,8 +307,8 @@ const appareils = {
 const caseMin = { telephone: 44, telephoneCouche: 44, telephoneOnglet: 38, tablette: 60, tabletteCouchee: 80 };
 // Dans l'image du jeu : l'échiquier avec ses lettres au-dessus et ses chiffres à droite, et la ligne du
 // trait du panneau.
-const zonePlateau = [0, 40, 690, 680];
-const zoneTrait = [700, 80, 230, 30];
+const zonePlateau = [0, 40, 680, 680];
+const zoneTrait = [700, 80, 180, 30];
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Le centre d'une case dans la page (px CSS), à l'échelle où la toile est montrée.

@@ -81,7 +81,6 @@ async function pointEcran(nav, x, y) {
 // La page, vue comme une page de puppeteer pour ce que les cas en font.
 function pageDe(nav) {
   const { session } = nav;
-  let point = [0, 0];
   const evaluate = async (fn, ...args) => execute(nav, fn, args);
   const boutonDe = (options) => ((options && options.button) === 'right' ? 'right' : 'left');
   return {
@@ -98,22 +97,23 @@ function pageDe(nav) {
         await pause(typeof polling === 'number' ? polling : 50);
       }
     },
+    // Le pointeur de WebDriver et le vrai pointeur de X vont ensemble : leurs mouvements passent avant
+    // l'appui, qui ne donne alors que ses deux images.
     mouse: {
       async move(x, y) {
-        point = [Math.round(x), Math.round(y)];
-        await session.actions().move({ origin: 'viewport', x: point[0], y: point[1] }).perform();
+        const [sx, sy] = await pointEcran(nav, x, y);
+        xdotool('mousemove', sx, sy);
+        await session.actions().move({ origin: 'viewport', x: Math.round(x), y: Math.round(y) }).perform();
       },
       async down(options) {
         if (boutonDe(options) === 'left')
           await session.actions().press(0).perform();
       },
       async up(options) {
-        if (boutonDe(options) === 'left') {
+        if (boutonDe(options) === 'left')
           await session.actions().release(0).perform();
-          return;
-        }
-        const [x, y] = await pointEcran(nav, ...point);
-        xdotool('mousemove', '--sync', x, y, 'click', 3);
+        else
+          xdotool('click', 3);
       },
     },
     keyboard: {
