@@ -781,6 +781,8 @@ async function principal() {
       continue;
     }
     for (const note of moteur.notes || []) console.log(`        ${prefixe}${note}`);
+    if (moteur.limites.appareils)
+      console.log(`        ${prefixe}profils de téléphone et de tablette : ${moteur.limites.appareils}`);
     try {
       await passeMoteur(nav, linux, attendu);
     } finally {
