@@ -1,4 +1,5 @@
-// La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran, « Nouvelle partie »
+// La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran (sur un téléphone,
+// l'échiquier seul et la ligne du trait copiée à côté), « Nouvelle partie »
 // et « Rejouer », le module du jeu (echecs.js, fait par Emscripten, chargé en dernier) et le travailleur
 // hors ligne (horsLigne.js) qui garde le site pour jouer sans réseau.
 // Voisins : index.html (les éléments), toucher.js (le jeu au doigt, chargé avant).

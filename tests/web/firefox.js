@@ -52,7 +52,8 @@ async function doigts(page, type, points) {
 const moteur = {
   nom: 'Firefox',
   limites: {
-    appareils: "pas de profil d'appareil par BiDi dans Firefox (écran, densité, toucher émulés) : la vue du bureau, toucher par préférences",
+    appareils: "pas de profil d'appareil par BiDi dans Firefox (écran, densité, toucher émulés) : " +
+      'la vue du bureau, le toucher par préférences',
     annulation: "BiDi n'a pas d'action qui annule un toucher (touchcancel)",
   },
   lance,

@@ -244,7 +244,8 @@ const cas = {
     const focus = await page.evaluate(() => {
       const toile = document.getElementById('canvas');
       const style = getComputedStyle(toile);
-      return { jeu: document.activeElement === toile, anneau: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
+      return { jeu: document.activeElement === toile,
+        anneau: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
     });
     verifie('le jeu a le clavier, sans anneau de focus', focus.jeu && !focus.anneau, JSON.stringify(focus));
     await page.focus('#canvas');
@@ -727,7 +728,8 @@ async function passeMoteur(nav, linux, attendu) {
           console.log(`sauté   ${prefixe}${verification} : ${raison}`);
         return Boolean(raison);
       },
-      joue: (page, depart, arrivee) => (auDoigt.has(page) ? coupAuDoigt(page, depart, arrivee) : coup(page, depart, arrivee)),
+      // Un coup au doigt sur une page ouverte en téléphone, à la souris sinon.
+      joue: (page, d, a) => (auDoigt.has(page) ? coupAuDoigt(page, d, a) : coup(page, d, a)),
       async ouvre({ appareil, absents = [], avant, adresse, preparation } = {}) {
         const srv = adresse ? null : await serveur(site, absents);
         adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;

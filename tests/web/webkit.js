@@ -134,8 +134,10 @@ const moteur = {
   nom: 'WebKit',
   limites: {
     appareils: "pas de profil d'appareil par WebDriver classique : la fenêtre du MiniBrowser sous Xvfb",
-    toucher: 'les actions « touch » de WebKitWebDriver arrivent dans la page en souris : le toucher de WebKit ne peut pas être mené ici',
-    premiereImage: 'pas de script avant ceux de la page en WebDriver classique : les outils du test sont posés après le chargement',
+    toucher: 'les actions « touch » de WebKitWebDriver arrivent dans la page en souris : ' +
+      'le toucher de WebKit ne peut pas être mené ici',
+    premiereImage: 'pas de script avant ceux de la page en WebDriver classique : ' +
+      'les outils du test sont posés après le chargement',
   },
   notes: ['clic droit par X (xdotool click 3 sur la fenêtre du MiniBrowser) : le pilote de WebKit change le ' +
     'relâchement droit de WebDriver en relâchement gauche'],
