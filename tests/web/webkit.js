@@ -65,7 +65,7 @@ async function pointEcran(nav, x, y) {
     const sx = Number(g.X) + Math.floor(Number(g.WIDTH) / 2);
     const sy = Number(g.Y) + Number(g.HEIGHT) - 20;
     await execute(nav, () => { window.pointeur = null; }, []);
-    xdotool('mousemove', '--sync', sx, sy);
+    xdotool('mousemove', sx, sy);
     let vu = null;
     for (let i = 0; i < 50 && !vu; i++) {
       await pause(50);
