@@ -3,7 +3,7 @@
 # Usage : mesure.sh [--court] [--construction DOSSIER]
 #   sans --construction : configure et construit dans build-mesures/ (RelWithDebInfo) ;
 #   --court : un seul passage rapide (celui de CTest), chiffres sans valeur.
-# Écrit un tableau : jeu, référence, rapport et but de chaque mesure.
+# Écrit sur sa sortie le tableau de docs/performances.md : jeu, référence, rapport et but de chaque mesure.
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 

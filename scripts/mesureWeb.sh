@@ -5,6 +5,7 @@
 # quand la souris bouge, repos (fil principal et réveils sur 5 s). La fenêtre nue de mesures/ aussi,
 # construite pour le navigateur (fenetreNueWeb) : le plancher d'une image sur la même pile.
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
+# Écrit ses tableaux sur sa sortie ; ceux de docs/performances.md (« Dans le navigateur ») en sont tirés.
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 court=""

@@ -9,7 +9,7 @@
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
-//   CAPTURES : dossier où écrire telephone.png (la capture du README).
+//   CAPTURES : dossier où écrire telephone.png (la capture de docs/navigateur.md).
 // ECHECS_CAS=nom,nom… ne passe que ces cas, chaque ligne du compte rendu précédée alors de « SITE : » ;
 // ECHECS_MOTEURS=chromium,firefox,webkit (tous par défaut) choisit les moteurs.
 // Dernière ligne : « N passed, N failed ».
@@ -477,7 +477,7 @@ const casAuDoigt = {
     const facons = [
       { duree: 650 },
       { duree: 60, enPlus: 1 },
-      // La capture du README : l'anneau en train de se remplir ; tout l'écran, à une fois et demie.
+      // La capture de docs/navigateur.md : l'anneau en train de se remplir ; tout l'écran, à une fois et demie.
       { duree: 650, pendant: () => ctx.dossier && page.screenshot({ path: `${ctx.dossier}/telephone.png`,
         clip: { x: 0, y: 0, ...vueTelephone, scale: 1.5 / vueTelephone.deviceScaleFactor } }) },
       { duree: 60, enPlus: 2 },
