@@ -1,4 +1,5 @@
-// La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran, « Nouvelle partie »
+// La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran (sur un téléphone,
+// l'échiquier seul et la ligne du trait copiée à côté), « Nouvelle partie »
 // et « Rejouer », le module du jeu (echecs.js, fait par Emscripten, chargé en dernier) et le travailleur
 // hors ligne (horsLigne.js) qui garde le site pour jouer sans réseau.
 // Voisins : index.html (les éléments), toucher.js (le jeu au doigt, chargé avant).
@@ -9,31 +10,43 @@
   const rejouer = document.getElementById('rejouer');
   const nouvelle = document.getElementById('nouvelle');
   const toile = document.getElementById('canvas');
+  const cadre = document.getElementById('cadre');
+  const trait = document.getElementById('trait');
   const aide = document.getElementById('aide');
   const bas = document.getElementById('bas');
   const largeurJeu = 1024; // la toile du jeu, jamais agrandie au-delà
+  const hauteurJeu = 768;
   const coteMin = 120; // px : sous cette largeur, les lignes passent par-dessus la toile
   const partPanneau = 384 / 1024; // le panneau de droite du jeu, à côté de l'échiquier
+  // Sur un téléphone, seules ces parties de l'image du jeu (px de la toile) : l'échiquier avec ses lettres
+  // et ses chiffres, et la ligne du trait du panneau, copiée à part.
+  // L'échiquier va de y = 80 à 720, ses lettres commencent à y = 40 et ses chiffres finissent à x = 679 ;
+  // la ligne d'aide du jeu (pour la souris, jusqu'à y = 38) reste au-dessus, l'aide de la page la vaut, et
+  // la ligne du trait (dès x = 700) à droite. Le lissage de la mise à l'échelle prend sur deux lignes :
+  // le haut du cadre est couvert d'un trait blanc (index.html).
+  const vuePlateau = { x: 0, y: 38.5, l: 690, h: 681.5 };
+  const vueTrait = { x: 700, y: 80, l: 180, h: 30 };
+  const colonneMin = 160; // px : la colonne des lignes à côté de l'échiquier
   let fini = false;
   let entamee = false; // un coup a été tenté depuis le début
 
+  const boite = (el, gauche, haut, large, haute) => {
+    el.style.left = gauche + 'px';
+    el.style.top = haut + 'px';
+    el.style.width = large + 'px';
+    if (haute !== undefined)
+      el.style.height = haute + 'px';
+  };
+  // La toile à l'échelle e, son point (x, y) au coin du cadre.
+  const montre = (e, x, y) => boite(toile, -x * e, -y * e, largeurJeu * e, hauteurJeu * e);
+
   // La plus grande toile 4:3 dans la fenêtre ; l'aide et les boutons au-dessus et au-dessous, à côté,
   // ou par-dessus la toile (sur le bandeau du haut et le panneau de droite) quand la place manque.
-  function place() {
-    const largeur = document.documentElement.clientWidth;
-    const hauteur = document.documentElement.clientHeight;
-    const k = Math.max(1, Math.floor(Math.min(largeur / 4, hauteur / 3, largeurJeu / 4)));
+  function placeEntiere(largeur, hauteur, k) {
     const l = 4 * k;
     const h = 3 * k;
     const x = Math.floor((largeur - l) / 2);
     let y = Math.floor((hauteur - h) / 2);
-    const boite = (el, gauche, haut, large) => {
-      el.style.left = gauche + 'px';
-      el.style.top = haut + 'px';
-      el.style.width = large + 'px';
-    };
-    aide.classList.remove('dessus');
-    bas.classList.remove('dessus');
     boite(aide, 0, 0, largeur);
     boite(bas, 0, 0, largeur);
     const hAide = aide.offsetHeight;
@@ -55,11 +68,83 @@
       boite(bas, x + l - panneau, 0, panneau);
       bas.style.top = y + h - bas.offsetHeight + 'px';
     }
-    for (const el of [toile, document.getElementById('anneau')]) {
-      boite(el, x, y, l);
-      el.style.height = h + 'px';
-    }
+    boite(cadre, x, y, l, h);
+    montre(l / largeurJeu, 0, 0);
   }
+
+  // Hauteur de l'aide, de la ligne du trait et des boutons, l'une sous l'autre sur une largeur donnée.
+  function hauteurLignes(large) {
+    boite(aide, 0, 0, large);
+    boite(bas, 0, 0, large);
+    return aide.offsetHeight + Math.min(1, large / vueTrait.l) * vueTrait.h + bas.offsetHeight;
+  }
+
+  // L'échiquier seul à l'échelle e : les lignes dessous, ou dans une colonne à sa droite ; le tout centré.
+  function placeEchiquier(largeur, hauteur, e, aCote) {
+    const l = Math.floor(vuePlateau.l * e);
+    const h = Math.floor(vuePlateau.h * e);
+    const colonne = aCote ? Math.min(largeur - l, Math.max(vueTrait.l, 2 * colonneMin)) : largeur;
+    const lignes = hauteurLignes(colonne);
+    const et = Math.min(1, colonne / vueTrait.l);
+    const lt = Math.floor(vueTrait.l * et);
+    const ht = Math.floor(vueTrait.h * et);
+    const x = aCote ? Math.floor((largeur - l - colonne) / 2) : Math.floor((largeur - l) / 2);
+    const y = aCote ? Math.floor((hauteur - h) / 2) : Math.floor((hauteur - h - lignes) / 2);
+    boite(cadre, x, y, l, h);
+    montre(l / vuePlateau.l, vuePlateau.x, vuePlateau.y);
+    const gauche = aCote ? x + l : 0;
+    let haut = aCote ? Math.floor((hauteur - lignes) / 2) : y + h;
+    boite(aide, gauche, haut, colonne);
+    haut += aide.offsetHeight;
+    boite(trait, gauche + Math.floor((colonne - lt) / 2), haut, lt, ht);
+    haut += ht;
+    boite(bas, gauche, haut, colonne);
+  }
+
+  // L'échiquier seul quand ses cases y sont plus grandes que dans l'image entière (un téléphone, une
+  // tablette en hauteur) ; l'image entière sinon, le bureau et la tablette couchée.
+  function place() {
+    const largeur = document.documentElement.clientWidth;
+    const hauteur = document.documentElement.clientHeight;
+    aide.classList.remove('dessus');
+    bas.classList.remove('dessus');
+    trait.hidden = true;
+    cadre.classList.remove('plateau');
+    const k = Math.max(1, Math.floor(Math.min(largeur / 4, hauteur / 3, largeurJeu / 4)));
+    const entiere = (4 * k) / largeurJeu;
+    const dessous = Math.min(1, largeur / vuePlateau.l, (hauteur - hauteurLignes(largeur)) / vuePlateau.h);
+    let aCote = Math.min(1, hauteur / vuePlateau.h, (largeur - colonneMin) / vuePlateau.l);
+    const colonne = Math.min(largeur - Math.floor(vuePlateau.l * aCote), Math.max(vueTrait.l, 2 * colonneMin));
+    if (hauteurLignes(colonne) > hauteur)
+      aCote = 0;
+    const e = Math.max(dessous, aCote);
+    if (e <= entiere) {
+      placeEntiere(largeur, hauteur, k);
+      return;
+    }
+    trait.hidden = false;
+    cadre.classList.add('plateau');
+    placeEchiquier(largeur, hauteur, e, aCote > dessous);
+    copieTrait();
+  }
+
+  // La ligne du trait suit chaque image que le jeu présente (SDL la pose par putImageData) : rien ne
+  // réveille la page pour elle.
+  const contexteJeu = toile.getContext('2d');
+  const contexteTrait = trait.getContext('2d');
+  function copieTrait() {
+    if (trait.hidden || toile.width !== largeurJeu)
+      return;
+    if (trait.width !== vueTrait.l) {
+      trait.width = vueTrait.l;
+      trait.height = vueTrait.h;
+    }
+    contexteTrait.drawImage(toile, vueTrait.x, vueTrait.y, vueTrait.l, vueTrait.h, 0, 0, vueTrait.l, vueTrait.h);
+  }
+  contexteJeu.putImageData = function (...image) {
+    CanvasRenderingContext2D.prototype.putImageData.apply(this, image);
+    copieTrait();
+  };
   window.addEventListener('resize', place);
   if (window.visualViewport)
     window.visualViewport.addEventListener('resize', place);

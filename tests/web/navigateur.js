@@ -1,13 +1,17 @@
-// Le jeu dans Chromium sans tête, piloté par puppeteer-core : première image, coups à la souris,
-// partie jusqu'au roi pris et « Rejouer », Échap, clic droit, sans WebAssembly, fichier de données absent ;
-// puis sur un téléphone et une tablette (profils de puppeteer, dans les deux sens) : la toile à la taille
-// de l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et
-// une nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
+// Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js).
+// Dans Chromium : première image, coups à la souris, partie jusqu'au roi pris et « Rejouer », Échap,
+// clic droit, sans WebAssembly, fichier de données absent ; puis sur un téléphone et une tablette
+// (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de l'écran, une partie au doigt,
+// les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et une nouvelle version,
+// l'installation, sans travailleur hors ligne, depuis file://.
+// Dans Firefox et WebKit, les mêmes cas, écrits une fois, pour ceux de « communs » ; un moteur dit ce
+// que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit aussi.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
 //   CAPTURES : dossier où écrire telephone.png (la capture de docs/navigateur.md).
-// ECHECS_CAS=nom,nom… ne passe que ces cas, chaque ligne du compte rendu précédée alors de « SITE : ».
+// ECHECS_CAS=nom,nom… ne passe que ces cas, chaque ligne du compte rendu précédée alors de « SITE : » ;
+// ECHECS_MOTEURS=chromium,firefox,webkit (tous par défaut) choisit les moteurs.
 // Dernière ligne : « N passed, N failed ».
 'use strict';
 const fs = require('fs');
@@ -15,13 +19,23 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { KnownDevices } = require('puppeteer-core');
-const { serveur, arreteServeur, navigateur, ouvre } = require('./chromium');
+const { serveur, arreteServeur } = require('./pages');
+
+const moteurs = {
+  chromium: require('./chromium').moteur,
+  firefox: require('./firefox').moteur,
+  webkit: require('./webkit').moteur,
+};
+// Les cas que passent les trois moteurs ; Chromium passe tous les autres aussi.
+const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'horsLigne', 'gestes'];
 
 const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
 const racine = path.resolve(__dirname, '..', '..');
 const choisis = process.env.ECHECS_CAS ? process.env.ECHECS_CAS.split(',') : null;
-const prefixe = choisis ? `${path.basename(site)} : ` : '';
-const retenus = (table) => Object.entries(table).filter(([nom]) => !choisis || choisis.includes(nom));
+const moteursChoisis = (process.env.ECHECS_MOTEURS || Object.keys(moteurs).join(',')).split(',');
+let prefixe = ''; // le moteur (hors Chromium) et le site choisi, devant chaque ligne
+const retenus = (table, m) => Object.entries(table).filter(([nom]) => (!choisis || choisis.includes(nom)) &&
+  (m === moteurs.chromium || communs.includes(nom)));
 const largeur = 1024;
 const hauteur = 768;
 const tailleCase = 80;
@@ -98,9 +112,7 @@ async function attendCalme(page) {
 // Relâchement d'un bouton sur une case : la souris y va, puis appui et relâchement, deux événements
 // donc deux images au moins ; on attend qu'elles soient là.
 async function relache(page, bouton, nom) {
-  const [c, r] = caseDe(nom);
-  const boite = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.move(boite.x + xCase(c), boite.y + yCase(r));
+  await page.mouse.move(...(await pointCase(page, nom)));
   await attendCalme(page);
   const avant = await page.evaluate(() => window.images);
   await page.mouse.down({ button: bouton });
@@ -152,10 +164,11 @@ async function attendFin(page) {
 
 const cas = {
   // Première image sans geste ; échiquier identique à celui de Linux, textes comptés.
-  async premiereImage(page, linux, attendu) {
+  async premiereImage(page, linux, attendu, ctx) {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
     const ms = await page.evaluate(() => window.premiereImage);
-    console.log(`        première image ${ms.toFixed(0)} ms après le début du chargement`);
+    if (!ctx.limite('premiereImage', 'date de la première image'))
+      console.log(`        première image ${ms.toFixed(0)} ms après le début du chargement`);
     await attendCalme(page);
     const img = await image(page);
     const plateau = ecarts(img, largeur, attendu, 640, 0, decalage, 640, 640, 0, 0);
@@ -217,8 +230,9 @@ const cas = {
     verifie('la page offre « Rejouer »', fin.rejouer, fin.ligne);
     verifie("l'écran de fin dure ses quatre secondes (3,5 à 15 s)", duree >= 3.5 && duree < 15, `${duree} s`);
     // « Rejouer » recharge la page : une nouvelle partie, son échiquier de départ sans geste.
-    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#rejouer')]);
-    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    await page.evaluate(() => { window.avantRejouer = true; });
+    await page.click('#rejouer');
+    await page.waitForFunction(() => !window.avantRejouer && window.premiereImage !== undefined, { timeout: delai });
     verifie('« Rejouer » : une nouvelle partie commence', caseVaut(await image(page), 'e8', attendu, 'e8') &&
       caseVaut(await image(page), 'd1', attendu, 'd1'));
   },
@@ -226,6 +240,14 @@ const cas = {
   // Échap : statut 0, sans l'écran de fin et ses quatre secondes.
   async echap(page) {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    // La page donne le clavier au jeu, sans anneau de focus autour.
+    const focus = await page.evaluate(() => {
+      const toile = document.getElementById('canvas');
+      const style = getComputedStyle(toile);
+      return { jeu: document.activeElement === toile,
+        anneau: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
+    });
+    verifie('le jeu a le clavier, sans anneau de focus', focus.jeu && !focus.anneau, JSON.stringify(focus));
     await page.focus('#canvas');
     const debut = Date.now();
     await page.keyboard.press('Escape');
@@ -272,12 +294,22 @@ const cas = {
 
 // ---- Sur un téléphone et une tablette (profils de puppeteer, écran tactile) ----
 
+const couche = KnownDevices['Pixel 5 landscape']; // l'appli installée, en plein écran : 851 x 393
 const appareils = {
   telephone: KnownDevices['Pixel 5'],
-  telephoneCouche: KnownDevices['Pixel 5 landscape'],
+  telephoneCouche: couche,
+  // Dans un onglet, la barre du navigateur prend de la hauteur.
+  telephoneOnglet: { ...couche, viewport: { ...couche.viewport, height: 337 } },
   tablette: KnownDevices['iPad Mini'],
   tabletteCouchee: KnownDevices['iPad Mini landscape'],
 };
+// La plus petite case voulue sous le doigt, en px CSS : 44 est le minimum d'iOS et du WCAG ; dans un
+// onglet couché, ce qui tient.
+const caseMin = { telephone: 44, telephoneCouche: 44, telephoneOnglet: 38, tablette: 60, tabletteCouchee: 80 };
+// Dans l'image du jeu : l'échiquier avec ses lettres au-dessus et ses chiffres à droite, et la ligne du
+// trait du panneau.
+const zonePlateau = [0, 40, 680, 680];
+const zoneTrait = [700, 80, 180, 30];
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Le centre d'une case dans la page (px CSS), à l'échelle où la toile est montrée.
@@ -290,14 +322,10 @@ async function pointCase(page, nom) {
   return [b.x + (xCase(c) * b.l) / largeur, b.y + (yCase(r) * b.h) / hauteur];
 }
 
-// Les doigts sur l'écran (protocole DevTools) : « points » est la liste des doigts posés après l'événement.
-const sessions = new WeakMap();
-async function doigts(page, type, points) {
-  if (!sessions.has(page))
-    sessions.set(page, await page.createCDPSession());
-  // Daté à l'envoi : la page compare les dates des événements, pas celles de leur traitement.
-  await sessions.get(page).send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
-}
+// Les doigts sur l'écran, par le pilote du moteur en cours : « points » est la liste des doigts posés
+// après l'événement.
+let moteur = null;
+const doigts = (page, type, points) => moteur.doigts(page, type, points);
 
 // Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté, levés après
 // le premier ; « pendant » tourne 300 ms après la pose ; « annule » : le système reprend le geste.
@@ -338,40 +366,49 @@ async function coupAuDoigt(page, depart, arrivee, options = { duree: 650 }) {
   await geste(page, arrivee, options);
 }
 
-// La toile et les lignes de la page dans la vue.
+// La toile et les lignes de la page dans la vue : l'échiquier montré, la taille d'une case, l'échelle de la
+// ligne du trait, là où elle se lit (dans la toile, ou copiée à côté de l'échiquier).
 function ajustement(page) {
-  return page.evaluate(() => {
+  return page.evaluate((zonePlateau, zoneTrait) => {
     const toile = document.getElementById('canvas');
     const r = toile.getBoundingClientRect();
+    const e = r.width / toile.width;
     const l = document.documentElement.clientWidth;
     const h = document.documentElement.clientHeight;
-    // Dans la vue, et pas sous la toile : le point au centre est à lui.
+    const vue = { left: 0, top: 0, right: l, bottom: h };
+    const cadre = document.getElementById('cadre').getBoundingClientRect();
+    const zone = ([x, y, zl, zh]) => ({ left: r.left + x * e, top: r.top + y * e, right: r.left + (x + zl) * e,
+      bottom: r.top + (y + zh) * e });
+    const dans = (z, b) => z.left >= b.left - 0.5 && z.top >= b.top - 0.5 && z.right <= b.right + 0.5 &&
+      z.bottom <= b.bottom + 0.5;
+    const montree = (z) => dans(zone(z), cadre) && dans(zone(z), vue);
+    // Dans la vue, et pas sous autre chose : le point au centre est à lui.
     const dedans = (id) => {
       const el = document.getElementById(id);
       const b = el.getBoundingClientRect();
       const dessus = el.contains(document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2));
-      return dessus && b.width > 0 && b.height > 0 && b.left >= -0.5 && b.top >= -0.5 && b.right <= l + 0.5 &&
-        b.bottom <= h + 0.5;
+      return dessus && b.width > 0 && b.height > 0 && dans(b, vue);
     };
+    const copie = document.getElementById('trait');
+    let trait = montree(zoneTrait) ? e : 0;
+    if (!copie.hidden && dedans('trait'))
+      trait = Math.max(trait, copie.getBoundingClientRect().width / copie.width);
     const d = document.scrollingElement;
     return {
-      vue: [l, h], toile: [r.left, r.top, r.width, r.height], fond: [toile.width, toile.height],
+      vue: [l, h], fond: [toile.width, toile.height], case: 80 * e, plateau: montree(zonePlateau), trait,
       defile: d.scrollWidth > d.clientWidth || d.scrollHeight > d.clientHeight || scrollX !== 0 || scrollY !== 0,
       aide: dedans('aide'), bouton: dedans(document.getElementById('nouvelle').hidden ? 'rejouer' : 'nouvelle'),
       aideToucher: !document.getElementById('aideToucher').hidden,
     };
-  });
+  }, zonePlateau, zoneTrait);
 }
 
-function verifieAjustement(nom, a, appareil) {
+function verifieAjustement(nom, a, appareil, min) {
   const [vl, vh] = a.vue;
-  const [x, y, l, h] = a.toile;
   verifie(`${nom} : la vue a la largeur de l'appareil (${vl} x ${vh})`, vl === appareil.viewport.width, `${vl}`);
-  verifie(`${nom} : toile ${l.toFixed(1)} x ${h.toFixed(1)} dans la vue`,
-    x >= -0.5 && y >= -0.5 && x + l <= vl + 0.5 && y + h <= vh + 0.5, JSON.stringify(a.toile));
-  verifie(`${nom} : toile en 4:3 à 1 px près`, Math.abs(l - (h * 4) / 3) <= 1, `${l} x ${h}`);
-  const plusGrande = Math.min(vl, (vh * 4) / 3, largeur);
-  verifie(`${nom} : la plus grande toile 4:3 qui tienne (à 4 px près)`, l >= plusGrande - 4, `${l} pour ${plusGrande}`);
+  verifie(`${nom} : l'échiquier, ses lettres et ses chiffres dans la vue`, a.plateau);
+  verifie(`${nom} : une case de ${a.case.toFixed(1)} px (au moins ${min})`, a.case >= min);
+  verifie(`${nom} : la ligne du trait se lit (échelle ${a.trait.toFixed(2)}, au moins 0,5)`, a.trait >= 0.5);
   verifie(`${nom} : pas de défilement`, !a.defile);
   verifie(`${nom} : la toile reste de 1024 x 768 pixels`, a.fond[0] === largeur && a.fond[1] === hauteur, a.fond.join(' x '));
   verifie(`${nom} : l'aide et le bouton de la page visibles`, a.aide && a.bouton);
@@ -400,6 +437,20 @@ const pixelsAnneau = (page) => page.evaluate(() => {
   return n;
 });
 
+// La copie de la ligne du trait contre la même zone de l'image du jeu : pixels différents, pixels foncés.
+const traitCopie = (page) => page.evaluate(([x, y]) => {
+  const copie = document.getElementById('trait');
+  const a = copie.getContext('2d').getImageData(0, 0, copie.width, copie.height).data;
+  const b = lisToile(x, y, copie.width, copie.height).data;
+  let differents = 0;
+  let encre = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) differents++;
+    if (b[i] < 128) encre++;
+  }
+  return { montree: !copie.hidden, differents, encre };
+}, zoneTrait);
+
 const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, 640, 640);
 
 const casAuDoigt = {
@@ -409,7 +460,7 @@ const casAuDoigt = {
       const { page, fin } = await ctx.ouvre({ appareil });
       await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
       const a = await ajustement(page);
-      verifieAjustement(nom, a, appareil);
+      verifieAjustement(nom, a, appareil, caseMin[nom]);
       verifie(`${nom} : l'aide dit comment jouer au doigt`, a.aideToucher);
       await fin();
     }
@@ -436,6 +487,12 @@ const casAuDoigt = {
       const e = plateauPareil(await image(page), reference[i]);
       verifie(`au doigt, ${coups[i].join('-')} (${JSON.stringify(facons[i]).replace(/"/g, '')}) : ` +
         'plateau identique à celui du bureau', e.pixels === 0, `${e.pixels} pixels`);
+      // Le trait change à chaque coup : sa copie à côté de l'échiquier suit l'image présentée.
+      if (i < 2) {
+        const t = await traitCopie(page);
+        verifie(`au doigt, ${coups[i].join('-')} : la ligne du trait copiée est celle de l'image du jeu`,
+          t.montree && t.differents === 0 && t.encre > 50, JSON.stringify(t));
+      }
     }
     await coupAuDoigt(page, 'h5', 'e8');
     await attendEcranFin(page);
@@ -449,6 +506,8 @@ const casAuDoigt = {
   // Chaque geste donne un seul mouvement, appui et relâchement ; ni le toucher de SDL ni les clics
   // simulés du navigateur ne passent ; 300 ms ne fait que choisir ; un geste annulé ne fait rien.
   async gestes(ctx) {
+    if (ctx.limite('toucher', 'gestes au doigt'))
+      return;
     const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone });
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
     await page.evaluate(() => {
@@ -489,15 +548,17 @@ const casAuDoigt = {
 
     await geste(page, 'e2');
     await compte();
-    const avant = await image(page);
-    await geste(page, 'e4', { duree: 650, annule: true });
-    await pause(300);
-    c = await compte();
-    const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
-    verifie('geste annulé : rien envoyé au jeu', c.mousemove + c.mousedown + c.mouseup === 0 && c.vrais === 0,
-      JSON.stringify(c));
-    verifie('geste annulé : image inchangée', e.pixels === 0, `${e.pixels} pixels`);
-    verifie("geste annulé : l'anneau est effacé", (await pixelsAnneau(page)) === 0);
+    if (!ctx.limite('annulation', 'geste annulé')) {
+      const avant = await image(page);
+      await geste(page, 'e4', { duree: 650, annule: true });
+      await pause(300);
+      c = await compte();
+      const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
+      verifie('geste annulé : rien envoyé au jeu', c.mousemove + c.mousedown + c.mouseup === 0 && c.vrais === 0,
+        JSON.stringify(c));
+      verifie('geste annulé : image inchangée', e.pixels === 0, `${e.pixels} pixels`);
+      verifie("geste annulé : l'anneau est effacé", (await pixelsAnneau(page)) === 0);
+    }
 
     let anneauPendant = 0;
     await geste(page, 'e4', { duree: 650, pendant: async () => { anneauPendant = await pixelsAnneau(page); } });
@@ -525,7 +586,7 @@ const casAuDoigt = {
     await page.emulate(appareils.telephoneCouche);
     await pause(300);
     await attendCalme(page);
-    verifieAjustement('téléphone tourné', await ajustement(page), appareils.telephoneCouche);
+    verifieAjustement('téléphone tourné', await ajustement(page), appareils.telephoneCouche, caseMin.telephoneCouche);
     const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
     verifie('téléphone tourné : la partie est gardée (image identique)', e.pixels === 0, `${e.pixels} pixels`);
     await coupAuDoigt(page, 'e7', 'e5');
@@ -580,7 +641,7 @@ const casAuDoigt = {
       await arreteServeur(srv);
       await page.reload({ waitUntil: 'load' });
       await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
-      await coupAuDoigt(page, 'e2', 'e4');
+      await ctx.joue(page, 'e2', 'e4');
       verifie('sans réseau : le jeu démarre et e2-e4 se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
 
       fs.appendFileSync(path.join(copie, 'echecs.js'), '\nwindow.versionEssai = 2;\n');
@@ -597,7 +658,7 @@ const casAuDoigt = {
       verifie('nouvelle construction : le nouvel echecs.js est servi dès le rechargement', apres.version === 2);
       verifie("nouvelle construction : un seul cache, neuf, l'ancien effacé", apres.caches.length === 1 &&
         apres.caches[0] !== caches1[0] && apres.js, JSON.stringify(apres));
-      await coupAuDoigt(page, 'e2', 'e4');
+      await ctx.joue(page, 'e2', 'e4');
       verifie('nouvelle construction : le jeu se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
       await fin();
       await arreteServeur(srv);
@@ -651,58 +712,85 @@ const casAuDoigt = {
   },
 };
 
+// Les cas d'un moteur, chacun sur ses pages servies à part (une origine chacune : son travailleur, son
+// cache) ; fin() ferme une page, arrête son serveur et relève ce qui serait venu d'un autre site.
+async function passeMoteur(nav, linux, attendu) {
+  for (const [nom, fonction] of [...retenus(cas, moteur), ...retenus(casAuDoigt, moteur)]) {
+    console.log(`-- ${prefixe}${nom}`);
+    const ouvertes = [];
+    const auDoigt = new WeakSet();
+    const ctx = {
+      site, attendu, dossier: dossierCaptures, moteur,
+      // Ce que le pilote ne sait pas faire : dit, avec sa raison, et la vérification est sautée.
+      limite(quoi, verification) {
+        const raison = moteur.limites[quoi];
+        if (raison)
+          console.log(`sauté   ${prefixe}${verification} : ${raison}`);
+        return Boolean(raison);
+      },
+      // Un coup au doigt sur une page ouverte en téléphone, à la souris sinon.
+      joue: (page, d, a) => (auDoigt.has(page) ? coupAuDoigt(page, d, a) : coup(page, d, a)),
+      async ouvre({ appareil, absents = [], avant, adresse, preparation } = {}) {
+        const srv = adresse ? null : await serveur(site, absents);
+        adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;
+        if (moteur.limites.appareils)
+          appareil = undefined;
+        const { page, ailleurs } = await moteur.ouvre(nav, adresse, preparation,
+          { appareil, avant: avant && ((p) => avant(p, adresse)) });
+        if (appareil && appareil.viewport.hasTouch)
+          auDoigt.add(page);
+        const fin = async () => {
+          const liste = Array.isArray(ailleurs) ? ailleurs : await ailleurs();
+          verifie(`${nom} : rien chargé d'un autre site`, liste.length === 0, liste.join(' '));
+          await page.close();
+          if (srv) await arreteServeur(srv);
+          ouvertes.splice(ouvertes.indexOf(fin), 1);
+        };
+        ouvertes.push(fin);
+        return { page, fin };
+      },
+    };
+    try {
+      if (nom in cas) {
+        // Un cas du bureau : une page, à la souris.
+        const absents = nom === 'donneesAbsentes' ? ['echecs.data'] : [];
+        const preparation = nom === 'sansWebAssembly' ? () => { delete window.WebAssembly; } : undefined;
+        const { page } = await ctx.ouvre({ absents, preparation });
+        await fonction(page, linux, attendu, ctx);
+      } else {
+        await fonction(ctx);
+      }
+    } catch (e) {
+      verifie(`${nom} mené à bout`, false, e.message.split('\n')[0]);
+    }
+    for (const fin of [...ouvertes]) await fin().catch(() => {});
+  }
+}
+
 async function principal() {
   const linux = fs.readFileSync(fichierLinux);
   const attendu = fs.readFileSync(fichierAttendu);
-  const { nav, profil } = await navigateur();
-  try {
-    for (const [nom, fonction] of retenus(cas)) {
-      console.log(`-- ${nom}`);
-      const srv = await serveur(site, nom === 'donneesAbsentes' ? ['echecs.data'] : []);
-      const adresse = `http://127.0.0.1:${srv.address().port}/`;
-      const sansWasm = nom === 'sansWebAssembly' ? () => { delete window.WebAssembly; } : undefined;
-      const { page, ailleurs } = await ouvre(nav, adresse, sansWasm);
-      try {
-        await fonction(page, linux, attendu);
-      } catch (e) {
-        verifie(`${nom} mené à bout`, false, e.message.split('\n')[0]);
-      }
-      verifie(`${nom} : rien chargé d'un autre site`, ailleurs.length === 0, ailleurs.join(' '));
-      await page.close();
-      srv.close();
+  for (const nomMoteur of moteursChoisis) {
+    moteur = moteurs[nomMoteur];
+    prefixe = [moteur !== moteurs.chromium && moteur.nom, choisis && path.basename(site)].filter(Boolean).join(', ');
+    prefixe = prefixe && `${prefixe} : `;
+    const debut = Date.now();
+    let nav;
+    try {
+      nav = await moteur.lance();
+    } catch (e) {
+      verifie(`${moteur.nom} lancé`, false, e.message.split('\n')[0]);
+      continue;
     }
-    for (const [nom, fonction] of retenus(casAuDoigt)) {
-      console.log(`-- ${nom}`);
-      // Chaque page de ce cas, servie à part (une origine chacune : son travailleur, son cache) ;
-      // fin() la ferme, arrête son serveur et relève ce qui serait venu d'un autre site.
-      const ouvertes = [];
-      const ctx = {
-        site, attendu, dossier: dossierCaptures,
-        async ouvre({ appareil, absents = [], avant, adresse } = {}) {
-          const srv = adresse ? null : await serveur(site, absents);
-          adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;
-          const { page, ailleurs } = await ouvre(nav, adresse, undefined,
-            { appareil, avant: avant && ((p) => avant(p, adresse)) });
-          const fin = async () => {
-            verifie(`${nom} : rien chargé d'un autre site`, ailleurs.length === 0, ailleurs.join(' '));
-            await page.close();
-            if (srv) await arreteServeur(srv);
-            ouvertes.splice(ouvertes.indexOf(fin), 1);
-          };
-          ouvertes.push(fin);
-          return { page, fin };
-        },
-      };
-      try {
-        await fonction(ctx);
-      } catch (e) {
-        verifie(`${nom} mené à bout`, false, e.message.split('\n')[0]);
-      }
-      for (const fin of [...ouvertes]) await fin().catch(() => {});
+    for (const note of moteur.notes || []) console.log(`        ${prefixe}${note}`);
+    if (moteur.limites.appareils)
+      console.log(`        ${prefixe}profils de téléphone et de tablette : ${moteur.limites.appareils}`);
+    try {
+      await passeMoteur(nav, linux, attendu);
+    } finally {
+      await moteur.ferme(nav);
     }
-  } finally {
-    await nav.close();
-    fs.rmSync(profil, { recursive: true, force: true });
+    console.log(`        ${moteur.nom} : ${((Date.now() - debut) / 1000).toFixed(0)} s`);
   }
   console.log(`${reussis} passed, ${rates} failed`);
 }

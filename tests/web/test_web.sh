@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Le jeu dans Chromium sans tête : le site fait par scripts/web.sh dans DOSSIER/web, la première
-# image du jeu de Linux prise sous Xvfb comme référence, puis les cas de navigateur.js.
+# Le jeu dans Chromium, Firefox et WebKit : le site fait par scripts/web.sh dans DOSSIER/web, la première
+# image du jeu de Linux prise sous Xvfb comme référence, puis les cas de navigateur.js (le MiniBrowser
+# de WebKit s'ouvre sur ce même Xvfb).
 # Usage : test_web.sh REPERTOIRE_DE_CONSTRUCTION
 # Statut 77 (sauté) quand les archives des dépendances ou la chaîne manquent, sauf si
 # ECHECS_SOURCES_EXIGEES=1 (intégration continue) : c'est alors un échec.
@@ -50,7 +51,7 @@ if ! NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 nice cmake --buil
 fi
 siteVerifie=$(dirname "$site")/siteVerifie
 
-# 2. Le navigateur et son pilote.
+# 2. Les navigateurs et leurs pilotes.
 pilote=$(bash "$ici/installePilote.sh") || manque "Sauté : $pilote"
 
 # 3. La référence : la première image du jeu de Linux, sans geste, et l'échiquier fait des images.
@@ -79,8 +80,8 @@ attendFin "$pid" 5
 "$convertir" "$dossierTest/linux.png" -alpha off "rgb:$dossierTest/linux.rgb"
 "$convertir" "$dossierTest/attendu.png" -alpha off "rgb:$dossierTest/attendu.rgb"
 
-# 4. Les cas dans Chromium ; leur bilan compté avec celui des vérifications d'ici. Puis, sur la version
-# vérifiée, une partie jusqu'à l'écran de fin et Échap : chaque attente y passe.
+# 4. Les cas dans les trois moteurs ; leur bilan compté avec celui des vérifications d'ici. Puis, sur la
+# version vérifiée, dans Chromium, une partie jusqu'à l'écran de fin et Échap : chaque attente y passe.
 casNavigateur() {
   node "$ici/navigateur.js" "$@" | tee "$dossierTest/navigateur.txt"
   read -r passes _ echecs _ < <(tail -n 1 "$dossierTest/navigateur.txt")
@@ -89,5 +90,5 @@ casNavigateur() {
   [[ $passes =~ ^[0-9]+$ ]] || rates=$((rates + 1))
 }
 casNavigateur "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" "$dossierTest"
-ECHECS_CAS=roiPris,echap casNavigateur "$siteVerifie" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
+ECHECS_MOTEURS=chromium ECHECS_CAS=roiPris,echap casNavigateur "$siteVerifie" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
 bilan

@@ -1,0 +1,96 @@
+// Ce que partagent les pilotes des trois moteurs (chromium.js, firefox.js, webkit.js), les tests de la
+// page et les mesures : un serveur de fichiers local, les outils posés dans la page avant ses scripts,
+// et l'ouverture d'une page par puppeteer-core (Chromium et Firefox).
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+// Serveur des fichiers du dossier sur 127.0.0.1 ; « absents » répond 404 pour ces noms ; « port » 0 en
+// prend un libre.
+function serveur(dossier, absents = [], port = 0) {
+  dossier = path.resolve(dossier);
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
+  const srv = http.createServer((req, res) => {
+    const nom = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const fichier = path.join(dossier, path.normalize(nom));
+    if (absents.includes(nom) || !fichier.startsWith(dossier) || !fs.existsSync(fichier)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('absent');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream' });
+    fs.createReadStream(fichier).pipe(res);
+  });
+  return new Promise((ok, echec) => {
+    srv.once('error', echec);
+    srv.listen(port, '127.0.0.1', () => ok(srv));
+  });
+}
+
+// Le serveur arrêté pour de bon, connexions ouvertes comprises : plus de réseau pour la page.
+function arreteServeur(srv) {
+  return new Promise((ok) => {
+    srv.close(ok);
+    srv.closeAllConnections();
+  });
+}
+
+// Les outils du test dans la page, avant tout script de celle-ci (ou, pour WebKit, dès qu'elle est
+// chargée : le compte des images n'y sert qu'en écarts, et la première image y est vue en retard).
+function outilsPage() {
+  window.lisToile = (x, y, l, h) => {
+    const copie = document.createElement('canvas');
+    copie.width = l;
+    copie.height = h;
+    const ctx = copie.getContext('2d');
+    ctx.drawImage(document.getElementById('canvas'), x, y, l, h, 0, 0, l, h);
+    return ctx.getImageData(0, 0, l, h);
+  };
+  // Images présentées, comptées : chaque présentation de SDL finit par un putImageData.
+  window.images = 0;
+  const dessine = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.images++;
+    return dessine.apply(this, args);
+  };
+  // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
+  const guette = () => {
+    // Avant la première image du jeu, la toile est transparente.
+    const toile = document.getElementById('canvas');
+    if (toile && toile.width === 1024) {
+      const p = window.lisToile(40, 700, 1, 1).data;
+      if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {
+        window.premiereImage = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(guette);
+  };
+  requestAnimationFrame(guette);
+}
+
+// Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
+// datée depuis le début du chargement, sans aucun geste. « preparation » tourne dans la page avant
+// tout script de celle-ci ; « appareil » est un profil de puppeteer (KnownDevices), écran tactile
+// compris ; « contexte » un contexte de navigation à part (profil vierge), le navigateur sinon ;
+// « avant » tourne sur la page avant son chargement.
+// Les pixels de la toile se lisent dans la page par lisToile(x, y, l, h), sur une copie : rien du
+// module du jeu n'y sert.
+async function ouvre(nav, adresse, preparation, { appareil, contexte, avant } = {}) {
+  const page = await (contexte || nav).newPage();
+  if (appareil)
+    await page.emulate(appareil);
+  if (avant)
+    await avant(page);
+  if (preparation)
+    await page.evaluateOnNewDocument(preparation);
+  const ailleurs = [];
+  page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
+  await page.evaluateOnNewDocument(outilsPage);
+  await page.goto(adresse + 'index.html', { waitUntil: 'load' });
+  return { page, ailleurs };
+}
+
+module.exports = { serveur, arreteServeur, outilsPage, ouvre };
