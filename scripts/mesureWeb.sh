@@ -41,12 +41,13 @@ printf '| %-20s | %12.1f | %12.1f |\n' total "$(echo "$total / 1024" | bc -l)" "
 
 echo
 echo "Navigateur (Chromium sans tête) contre natif (Xvfb) :"
-# La colonne « echecs » d'une ligne du tableau natif, ou « nu » avec un second argument.
+# La troisième colonne d'une ligne des tableaux natifs (« echecs », ou « réveils » au repos), ou la
+# quatrième (« nu », ou « processeur ») avec un second argument.
 colonneNatif() { echo "$natif" | awk -F'|' -v m="$1" -v c="${2:+4}" 'index($2, m) { c = c ? c : 3; gsub(/ /, "", $c); print $c }'; }
 valeurWeb() { echo "$web" | awk -v c="$1" '$1 == c { print $2 }'; }
 awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessinWeb="$(valeurWeb web_redessin_us)" \
-  -v reposNatif="$(colonneNatif 'Processeur au repos')" -v reposWeb="$(valeurWeb web_repos_ms)" \
-  -v reveils="$(valeurWeb web_reveils)" \
+  -v reposNatif="$(colonneNatif 'echecs, Linux' processeur)" -v reposWeb="$(valeurWeb web_repos_ms)" \
+  -v reveils="$(valeurWeb web_reveils)" -v reveilsNatif="$(colonneNatif 'echecs, Linux')" \
   -v fenetreNatif="$(colonneNatif 'Lancement')" -v premiere="$(valeurWeb web_premiere_image_ms)" \
   -v mini="$(valeurWeb web_premiere_image_min_ms)" -v maxi="$(valeurWeb web_premiere_image_max_ms)" \
   -v images="$(valeurWeb web_images)" -v redessinNu="$(valeurWeb web_nu_redessin_us)" \
@@ -57,15 +58,15 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
     printf "| %-41s | %10.1f | %10.1f | %7.2f |\n", "Processeur par image, souris (µs)", redessinWeb, redessinNatif, redessinWeb / redessinNatif
     printf "| %-42s | %10.1f | %10.1f | %7.2f |\n", "Fenêtre nue, par image, souris (µs)", redessinNu, redessinNatifNu, redessinNu / redessinNatifNu
     printf "| %-41s | %10.2f | %10.2f | %7s |\n", "Jeu / fenêtre nue, par image", redessinAlterne / redessinNu, redessinNatif / redessinNatifNu, ""
-    printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, par s (ms)", reposWeb / 5, reposNatif / 2, ""
-    printf "| %-41s | %10d | %10s | %7s |\n", "Réveils au repos, 5 s", reveils, "", ""
+    printf "| %-40s | %10.1f | %10.1f | %7s |\n", "Processeur au repos, par s (ms)", reposWeb / 5, reposNatif / 5, ""
+    printf "| %-41s | %10d | %10d | %7s |\n", "Réveils au repos, 5 s", reveils, reveilsNatif, ""
     printf "| %-41s | %10.0f | %10.1f | %7.2f |\n", "Première image (ms)", premiere, fenetreNatif, premiere / fenetreNatif
     printf "\nPremière image dans le navigateur : depuis le début du chargement de la page, médiane de 7 (de %s à %s ms) ;\n", mini, maxi
     printf "natif : du lancement à la fenêtre affichée. Images pendant les mouvements de souris : %s.\n", images
     printf "Fenêtre nue dans le navigateur : %s images en 5 tours de 40 mouvements, alternés avec autant pour le jeu\n", imagesNu
     printf "(%.1f µs par image sur ces tours-là, d'\''où le rapport « jeu / fenêtre nue »).\n", redessinAlterne
-    printf "Repos : navigateur %.1f ms de fil principal en 5 s, natif %.1f ms de processeur en 2 s ; réveils :\n", reposWeb, reposNatif
-    printf "rappels reçus par la page (minuteurs, images, messages).\n"
+    printf "Repos : navigateur %.1f ms de fil principal en 5 s, natif %.1f ms de processeur en 5 s ; réveils :\n", reposWeb, reposNatif
+    printf "rappels reçus par la page (minuteurs, images, messages) ; natif : changements de contexte de ses fils.\n"
   }'
 
 # Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du
