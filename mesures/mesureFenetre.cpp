@@ -53,8 +53,9 @@ void dort(double secondes)
     }
 }
 
-// Temps processeur de tout le processus (somme de ses fils), en secondes, à la nanoseconde.
-double processeur(pid_t pid)
+// Somme, sur tous les fils du processus, de ce que lis tire de leur fichier /proc/PID/task/*/nom.
+template <typename Lecture>
+double sommeDesFils(pid_t pid, const char *nom, Lecture lis)
 {
     const std::string dossier = "/proc/" + std::to_string(pid) + "/task";
     DIR *taches = opendir(dossier.c_str());
@@ -65,42 +66,37 @@ double processeur(pid_t pid)
     {
         if (tache->d_name[0] == '.')
             continue;
-        FILE *f = std::fopen((dossier + "/" + tache->d_name + "/schedstat").c_str(), "r");
+        FILE *f = std::fopen((dossier + "/" + tache->d_name + "/" + nom).c_str(), "r");
         if (f == nullptr)
             continue;
-        unsigned long long ns = 0;
-        if (std::fscanf(f, "%llu", &ns) == 1)
-            total += static_cast<double>(ns) * 1e-9;
+        total += lis(f);
         std::fclose(f);
     }
     closedir(taches);
     return total;
 }
 
+// Temps processeur de tout le processus (somme de ses fils), en secondes, à la nanoseconde.
+double processeur(pid_t pid)
+{
+    return sommeDesFils(pid, "schedstat", [](FILE *f) {
+        unsigned long long ns = 0;
+        return std::fscanf(f, "%llu", &ns) == 1 ? static_cast<double>(ns) * 1e-9 : 0.0;
+    });
+}
+
 // Réveils de tout le processus depuis son départ : changements de contexte de ses fils, volontaires
 // (il s'endort) ou non (le système l'interrompt).
 double reveils(pid_t pid)
 {
-    const std::string dossier = "/proc/" + std::to_string(pid) + "/task";
-    DIR *taches = opendir(dossier.c_str());
-    if (taches == nullptr)
-        return 0;
-    double total = 0;
-    while (dirent *tache = readdir(taches))
-    {
-        if (tache->d_name[0] == '.')
-            continue;
-        FILE *f = std::fopen((dossier + "/" + tache->d_name + "/status").c_str(), "r");
-        if (f == nullptr)
-            continue;
+    return sommeDesFils(pid, "status", [](FILE *f) {
+        double changements = 0;
         char ligne[256];
         while (std::fgets(ligne, sizeof ligne, f))
             if (const char *compte = std::strstr(ligne, "ctxt_switches:"))
-                total += std::atof(compte + std::strlen("ctxt_switches:"));
-        std::fclose(f);
-    }
-    closedir(taches);
-    return total;
+                changements += std::atof(compte + std::strlen("ctxt_switches:"));
+        return changements;
+    });
 }
 
 double memoireMaximaleKo(pid_t pid)
@@ -268,7 +264,8 @@ double mediane(std::vector<double> valeurs)
     return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
 }
 
-void affiche(const char *nom, const std::vector<Resultat> &resultats)
+// reposSeul : le programme n'a été mesuré qu'au repos.
+void affiche(const char *nom, const std::vector<Resultat> &resultats, bool reposSeul = false)
 {
     auto colonne = [&](double Resultat::*champ) {
         std::vector<double> valeurs;
@@ -278,8 +275,11 @@ void affiche(const char *nom, const std::vector<Resultat> &resultats)
         return mediane(valeurs);
     };
     std::printf("%s_fenetre_ms %.1f\n", nom, colonne(&Resultat::fenetreMs));
-    std::printf("%s_memoire_ko %.0f\n", nom, colonne(&Resultat::memoireKo));
-    std::printf("%s_redessin_us %.1f\n", nom, colonne(&Resultat::redessinUs));
+    if (!reposSeul)
+    {
+        std::printf("%s_memoire_ko %.0f\n", nom, colonne(&Resultat::memoireKo));
+        std::printf("%s_redessin_us %.1f\n", nom, colonne(&Resultat::redessinUs));
+    }
     std::printf("%s_repos_ms %.2f\n", nom, colonne(&Resultat::reposMs));
     std::printf("%s_repos_reveils %.0f\n", nom, colonne(&Resultat::reveils));
 }
@@ -308,9 +308,11 @@ int main(int argc, char *argv[])
         if (!mesure(argv[premier], evenements, r))
             return 1;
         jeu.push_back(r);
+        r = Resultat{};
         if (!mesure(argv[premier + 1], evenements, r))
             return 1;
         nue.push_back(r);
+        r = Resultat{};
         if (essai != nullptr && !mesure(essai, 0, r))
             return 1;
         sprite.push_back(r);
@@ -318,7 +320,7 @@ int main(int argc, char *argv[])
     affiche("jeu", jeu);
     affiche("nue", nue);
     if (essai != nullptr)
-        affiche("essai", sprite);
+        affiche("essai", sprite, true);
     std::printf("fenetre_fois %d\nfenetre_evenements %d\n", fois, evenements);
     return 0;
 }
