@@ -5,6 +5,7 @@
 
 AttenteSdl2 attenteSdl2()
 {
+    // Jamais refermée : SDL 2 reste ainsi chargée tant que sa fonction peut servir.
     void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
     if (sdl2 == nullptr)
         return nullptr;
