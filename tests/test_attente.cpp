@@ -42,12 +42,12 @@ int attenteSimulee(void *evenement, int delai)
 struct Cas
 {
     const char *nom;
-    bool evenementEnAttente; // déjà dans la file avant l'appel
-    int repetition;          // SDL_EnableKeyRepeat(repetition, repetition)
-    bool toucheTenue;
-    std::vector<int> reponses;
+    std::vector<int> reponses; // de l'attente simulée, appel après appel
+    std::vector<int> delais;   // attendus, donnés à l'attente simulée
+    int repetition;            // SDL_EnableKeyRepeat(repetition, repetition)
     int resultat;
-    std::vector<int> delais;
+    bool evenementEnAttente; // déjà dans la file avant l'appel
+    bool toucheTenue;
 };
 
 class Attente : public ::testing::TestWithParam<Cas>
@@ -95,13 +95,13 @@ TEST_P(Attente, prendUnEvenementEtDortSansFinOuJusquALaRepetition)
 }
 
 const Cas cas[] = {
-    {"dejaLa", true, 0, false, {}, 1, {}},
-    {"dortSansFin", false, 0, false, {1}, 1, {-1}},
-    {"erreurSansFin", false, 0, false, {0}, 0, {-1}},
+    {"dejaLa", {}, {}, 0, 1, true, false},
+    {"dortSansFin", {1}, {-1}, 0, 1, false, false},
+    {"erreurSansFin", {0}, {-1}, 0, 0, false, false},
     // Touche tenue : réveil à chaque répétition possible ; un délai écoulé n'est pas une erreur.
-    {"toucheTenue", false, 10, true, {0, 0, 1}, 1, {10, 10, 10}},
-    {"toucheTenueSansRepetition", false, 0, true, {1}, 1, {-1}},
-    {"repetitionSansTouche", false, 10, false, {1}, 1, {-1}},
+    {"toucheTenue", {0, 0, 1}, {10, 10, 10}, 10, 1, false, true},
+    {"toucheTenueSansRepetition", {1}, {-1}, 0, 1, false, true},
+    {"repetitionSansTouche", {1}, {-1}, 10, 1, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cas, Attente, ::testing::ValuesIn(cas),
