@@ -1,11 +1,19 @@
-// Le travailleur hors ligne : il garde tout le site dans un cache et le sert d'abord de là, pour jouer
-// sans réseau après une visite. Le nom du cache vient d'une empreinte des fichiers construits
-// (web/nommeCache.cmake remplace les deux marques ci-dessous) : une nouvelle construction remplit un
-// nouveau cache en entier, puis efface l'ancien ; jamais un echecs.js d'une version avec un echecs.wasm
-// d'une autre. Voisins : page.js (inscription, relève d'une version par la suivante), index.html.
+// Le travailleur hors ligne : il garde chaque version du site dans un cache à elle et sert chaque page
+// depuis la version qu'elle a chargée, sans attendre le réseau.
+// - Le nom d'un cache : le dossier du site (deux sites sur une même origine ne se touchent pas) et
+//   l'empreinte des fichiers construits (web/nommeCache.cmake remplace les deux marques ci-dessous).
+// - La page et ses scripts demandent les fichiers du jeu à leur version (« ?v= » de page.js) : chacun
+//   vient du cache de cette version, jamais un echecs.js d'une version avec un echecs.wasm d'une autre.
+// - Une nouvelle version s'installe en entier à côté, puis prend la main au chargement suivant, avant
+//   que la page ne soit servie : sans réseau, donc aussitôt.
+// Voisins : page.js (inscription une fois le jeu au repos), index.html.
 'use strict';
-const nomCache = 'echecs-@EMPREINTE@';
+const version = '@EMPREINTE@';
 const fichiers = '@FICHIERS@'.split(' ');
+const dossier = new URL(self.registration.scope).pathname;
+const prefixe = `echecs ${dossier} `;
+const cacheDe = (v) => prefixe + v;
+const nomCache = cacheDe(version);
 
 self.addEventListener('install', (e) => {
   // Tout ou rien (addAll) ; revalidés auprès du serveur, jamais tirés du cache HTTP sans le demander.
@@ -14,25 +22,60 @@ self.addEventListener('install', (e) => {
     .catch((erreur) => caches.delete(nomCache).then(() => { throw erreur; })));
 });
 
-// La page demande la relève avant de charger le jeu (page.js).
+// L'ancienne version, au chargement d'une page, demande la relève : la nouvelle dit son cache et la prend.
 self.addEventListener('message', (e) => {
-  if (e.data === 'prendsLaMain')
-    self.skipWaiting();
+  if (e.data !== 'prendsLaMain')
+    return;
+  if (e.ports[0]) // une page d'avant ne demande pas de réponse
+    e.ports[0].postMessage(nomCache);
+  self.skipWaiting();
 });
 
+// Seuls les anciens caches de ce dossier partent.
 self.addEventListener('activate', (e) => {
   e.waitUntil(caches.keys()
-    .then((noms) => Promise.all(noms.filter((n) => n.startsWith('echecs-') && n !== nomCache).map((n) => caches.delete(n))))
+    .then((noms) => Promise.all(noms.filter((n) => n.startsWith(prefixe) && n !== nomCache).map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
 });
 
-// Du cache d'abord, du réseau sinon ; la page d'accueil pour le dossier lui-même.
+// Le cache de la version qui attend, installée en entier ; null sans elle, ou si elle ne répond pas.
+function cacheEnAttente() {
+  const neuf = self.registration.waiting;
+  if (!neuf)
+    return Promise.resolve(null);
+  return new Promise((ok) => {
+    const canal = new MessageChannel();
+    canal.port1.onmessage = (m) => ok(m.data);
+    neuf.postMessage('prendsLaMain', [canal.port2]);
+    setTimeout(() => ok(null), 1000);
+  }).then((nom) => nom && caches.has(nom).then((plein) => (plein ? nom : null)));
+}
+
+// Une réponse du cache nommé, sans jamais en créer un vide.
+const duCache = (nom, requete) => caches.has(nom).then((existe) => existe &&
+  caches.open(nom).then((cache) => cache.match(requete, { ignoreSearch: true })));
+
+// La page d'accueil : le dossier lui-même, ou index.html, avec ou sans « ? » ni « # ». Une version qui
+// attend la sert déjà.
+async function pageAccueil(requete) {
+  const nom = (await cacheEnAttente()) || nomCache;
+  return (await duCache(nom, 'index.html')) || fetch(requete);
+}
+
 self.addEventListener('fetch', (e) => {
   const requete = e.request;
-  if (requete.method !== 'GET' || new URL(requete.url).origin !== self.location.origin)
+  const adresse = new URL(requete.url);
+  if (requete.method !== 'GET' || adresse.origin !== self.location.origin)
     return;
-  const cle = requete.mode === 'navigate' && requete.url.split('?')[0].endsWith('/') ? 'index.html' : requete;
-  e.respondWith(caches.open(nomCache)
-    .then((cache) => cache.match(cle, { ignoreSearch: true }))
-    .then((reponse) => reponse || fetch(requete)));
+  if (requete.mode === 'navigate' && (adresse.pathname === dossier || adresse.pathname === dossier + 'index.html')) {
+    e.respondWith(pageAccueil(requete));
+    return;
+  }
+  // Un fichier demandé à sa version vient de son cache, ou d'aucun : le réseau pourrait en donner une autre.
+  const sienne = adresse.searchParams.get('v');
+  if (sienne) {
+    e.respondWith(duCache(cacheDe(sienne), requete).then((r) => r || (sienne === version ? fetch(requete) : Response.error())));
+    return;
+  }
+  e.respondWith(duCache(nomCache, requete).then((r) => r || fetch(requete)));
 });

@@ -9,6 +9,7 @@
   const etat = document.getElementById('etat');
   const rejouer = document.getElementById('rejouer');
   const nouvelle = document.getElementById('nouvelle');
+  const reessayer = document.getElementById('reessayer');
   const toile = document.getElementById('canvas');
   const cadre = document.getElementById('cadre');
   const trait = document.getElementById('trait');
@@ -141,9 +142,14 @@
     }
     contexteTrait.drawImage(toile, vueTrait.x, vueTrait.y, vueTrait.l, vueTrait.h, 0, 0, vueTrait.l, vueTrait.h);
   }
+  let premiereImage = true;
   contexteJeu.putImageData = function (...image) {
     CanvasRenderingContext2D.prototype.putImageData.apply(this, image);
     copieTrait();
+    if (premiereImage) {
+      premiereImage = false;
+      setTimeout(inscritHorsLigne, 0);
+    }
   };
   window.addEventListener('resize', place);
   if (window.visualViewport)
@@ -165,6 +171,7 @@
   toile.addEventListener('contextmenu', (e) => e.preventDefault());
   toile.addEventListener('mouseup', (e) => { if (e.button === 2) entamee = true; });
   rejouer.addEventListener('click', () => location.reload());
+  reessayer.addEventListener('click', () => location.reload());
   // Une tablette n'a pas d'Échap : on recommence par la page, sans perdre une partie par mégarde.
   nouvelle.addEventListener('click', () => {
     if (!entamee || window.confirm('Abandonner la partie en cours pour en commencer une nouvelle ?'))
@@ -179,37 +186,85 @@
                                                     : 'erreur inattendue (' + quoi + ').'), true);
   });
 
-  // Une promesse tenue au plus tard après « ms » : le jeu n'attend jamais le hors-ligne longtemps.
-  const auPlus = (promesse, ms) => Promise.race([promesse, new Promise((ok) => setTimeout(ok, ms))]);
-  const etatAtteint = (travailleur, etats) => new Promise((ok) => {
-    const verifie = () => { if (etats.includes(travailleur.state)) ok(); };
-    travailleur.addEventListener('statechange', verifie);
-    verifie();
-  });
+  // Les fichiers du jeu, demandés à la version de la page (« page.js?v= », web/nommeCache.cmake) : le
+  // travailleur hors ligne les sert tous du cache de cette version, jamais deux versions mêlées.
+  const version = new URL(document.currentScript.src).searchParams.get('v');
+  const aSaVersion = (nom) => (version ? `${nom}?v=${version}` : nom);
+  const silenceMax = 20000; // ms sans un octet : le fichier ne viendra plus
 
-  // Le travailleur hors ligne. Une nouvelle version du site prend la main avant que le jeu ne charge ses
-  // fichiers : ils viennent alors tous de son cache, jamais un echecs.js d'une version et un echecs.wasm
-  // d'une autre. Sans travailleur (file://, refus, quota plein, pas de réseau), le jeu se charge tel quel.
-  async function prepareHorsLigne() {
+  // Un fichier du jeu qui ne vient pas : la ligne le nomme, « Réessayer » recharge la page.
+  function fichierManque(nom, pourquoi) {
+    dit(`Le jeu ne peut pas démarrer : le fichier ${nom} n'a pas pu être chargé (${pourquoi}).`, true);
+    reessayer.hidden = false;
+    place();
+  }
+
+  // Pendant le chargement, les octets reçus des deux gros fichiers.
+  const recus = new Map();
+  const enKo = (octets) => Math.round(octets / 1024);
+  function montreProgres(nom, recu, total) {
+    recus.set(nom, `${nom} ${enKo(recu)}${total ? ' / ' + enKo(total) : ''} Ko`);
+    dit('Chargement… ' + [...recus.values()].join(', '));
+  }
+
+  // Un fichier du jeu, lu octet par octet : ses octets, ou une erreur qui dit pourquoi ; rien pendant
+  // 20 s coupe la requête. « compile » : echecs.wasm, compilé pendant qu'il arrive (le navigateur peut
+  // alors garder le code compilé), sinon depuis ses octets.
+  async function telecharge(nom, { montre = false, compile = false } = {}) {
+    const coupe = new AbortController();
+    let minuteur = 0;
+    const veille = () => {
+      clearTimeout(minuteur);
+      minuteur = setTimeout(() => coupe.abort(), silenceMax);
+    };
+    veille();
+    try {
+      const reponse = await fetch(aSaVersion(nom), { signal: coupe.signal });
+      if (!reponse.ok)
+        throw new Error(`erreur ${reponse.status}`);
+      const total = Number(reponse.headers.get('Content-Length')) || 0;
+      const enFlux = compile && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(reponse.clone()) : null;
+      if (enFlux)
+        enFlux.catch(() => {});
+      const lecteur = reponse.body.getReader();
+      const morceaux = [];
+      let recu = 0;
+      for (;;) {
+        const { done, value } = await lecteur.read();
+        if (done)
+          break;
+        veille();
+        morceaux.push(value);
+        recu += value.length;
+        if (montre)
+          montreProgres(nom, recu, total);
+      }
+      const octets = new Uint8Array(recu);
+      let fin = 0;
+      for (const morceau of morceaux) {
+        octets.set(morceau, fin);
+        fin += morceau.length;
+      }
+      if (!compile)
+        return octets.buffer;
+      return await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+    } catch (e) {
+      throw new Error(coupe.signal.aborted ? `rien reçu en ${silenceMax / 1000} s` : e.message);
+    } finally {
+      clearTimeout(minuteur);
+    }
+  }
+
+  // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
+  // Il vérifie aussi s'il y a une nouvelle version ; elle servira un chargement suivant.
+  // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
+  function inscritHorsLigne() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
       return;
-    const travailleurs = navigator.serviceWorker;
-    const inscription = await travailleurs.register('horsLigne.js');
-    if (!travailleurs.controller)
-      return; // première visite : le cache se remplit à côté du jeu
-    // Une nouvelle version sur le serveur ? Sans réseau, ou s'il tarde, la version gardée joue ; une
-    // nouvelle trouvée plus tard attend le chargement suivant.
-    if (navigator.onLine !== false)
-      await auPlus(inscription.update().catch(() => {}), 1500);
-    const neuf = inscription.installing || inscription.waiting;
-    if (!neuf)
-      return;
-    await auPlus(etatAtteint(neuf, ['installed', 'activated', 'redundant']), 60000);
-    if (neuf.state !== 'installed')
-      return;
-    // Activé : l'ancien cache est effacé, le nouveau tient la page.
-    neuf.postMessage('prendsLaMain');
-    await auPlus(etatAtteint(neuf, ['activated', 'redundant']), 5000);
+    const controlee = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.register('horsLigne.js')
+      .then((inscription) => controlee && inscription.update())
+      .catch((e) => console.warn('hors ligne indisponible : ' + e));
   }
 
   function chargeJeu() {
@@ -243,10 +298,28 @@
         rejouer.focus();
       },
     };
-    const script = document.createElement('script');
-    script.src = 'echecs.js';
-    script.onerror = () => dit("Le jeu ne peut pas démarrer : le fichier echecs.js n'a pas pu être chargé.", true);
-    document.body.appendChild(script);
+    // Les trois fichiers à la fois ; echecs.js ne tourne qu'une fois echecs.data là (il le prend aussitôt).
+    const charge = (nom, options) => telecharge(nom, options).catch((e) => {
+      fichierManque(nom, e.message);
+      throw e;
+    });
+    const programme = charge('echecs.js');
+    const compile = charge('echecs.wasm', { montre: true, compile: true });
+    const donnees = charge('echecs.data', { montre: true });
+    compile.catch(() => {});
+    window.Module.locateFile = aSaVersion;
+    window.Module.instantiateWasm = (importations, recu) => {
+      compile.then((module) => WebAssembly.instantiate(module, importations).then((instance) => recu(instance, module)))
+        .catch((e) => dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
+      return {};
+    };
+    Promise.all([programme, donnees]).then(([, paquet]) => {
+      window.Module.getPreloadedPackage = () => paquet;
+      const script = document.createElement('script');
+      script.src = aSaVersion('echecs.js');
+      script.onerror = () => fichierManque('echecs.js', 'refusé');
+      document.body.appendChild(script);
+    }, () => {});
   }
 
   place();
@@ -260,6 +333,6 @@
         "et echecs.data. Servez ce dossier (bash scripts/web.sh --sert) et ouvrez son adresse.", true);
   } else {
     dit('Chargement…');
-    prepareHorsLigne().catch((e) => console.warn('hors ligne indisponible : ' + e)).then(chargeJeu);
+    chargeJeu();
   }
 })();

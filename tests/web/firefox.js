@@ -55,6 +55,7 @@ const moteur = {
     appareils: "pas de profil d'appareil par BiDi dans Firefox (écran, densité, toucher émulés) : " +
       'la vue du bureau, le toucher par préférences',
     annulation: "BiDi n'a pas d'action qui annule un toucher (touchcancel)",
+    retenue: "pas de point d'arrêt dans la page par BiDi : l'onglet retenu n'est pas mené",
   },
   lance,
   ouvre: ({ nav }, adresse, preparation, options) => ouvre(nav, adresse, preparation, options),

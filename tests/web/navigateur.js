@@ -27,7 +27,8 @@ const moteurs = {
   webkit: require('./webkit').moteur,
 };
 // Les cas que passent les trois moteurs ; Chromium passe tous les autres aussi.
-const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'horsLigne', 'gestes'];
+const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'horsLigne', 'reseauMauvais', 'nouvelleVersion',
+  'donneesBloquees', 'gestes'];
 
 const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
 const racine = path.resolve(__dirname, '..', '..');
@@ -453,6 +454,78 @@ const traitCopie = (page) => page.evaluate(([x, y]) => {
 
 const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, 640, 640);
 
+// Des copies du site, dans les dossiers donnés d'une racine servie à part ('' : la racine elle-même) ;
+// « publie » en fait une nouvelle version (echecs.js marqué, web/nommeCache.cmake) et en rend l'empreinte.
+async function sitesServis(ctx, dossiers) {
+  const racineServie = fs.mkdtempSync(path.join(os.tmpdir(), 'sitesEchecs.'));
+  for (const d of dossiers)
+    fs.cpSync(ctx.site, path.join(racineServie, d), { recursive: true });
+  const srv = await serveur(racineServie);
+  const base = `http://127.0.0.1:${srv.address().port}/`;
+  let arrete = false;
+  return {
+    srv,
+    adresse: (d) => (d ? `${base}${d}/` : base),
+    publie(d, essai) {
+      const dossier = path.join(racineServie, d);
+      fs.appendFileSync(path.join(dossier, 'echecs.js'), `\nwindow.versionEssai = ${essai};\n`);
+      execFileSync('cmake', [`-DSITE=${dossier}`, `-DMODELE=${path.join(racine, 'web/horsLigne.js')}`, '-P',
+        path.join(racine, 'web/nommeCache.cmake')]);
+      return /page\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
+    },
+    async arrete() {
+      arrete = true;
+      await arreteServeur(srv);
+    },
+    async efface() {
+      if (!arrete) await arreteServeur(srv);
+      fs.rmSync(racineServie, { recursive: true, force: true });
+    },
+  };
+}
+
+// Première visite : l'échiquier, puis le travailleur qui tient la page, son cache plein.
+async function premiereVisite(page) {
+  await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
+}
+
+// La version de la page (« page.js?v= »), celles qu'elle a demandées pour ses fichiers, et la marque de
+// version que porte l'echecs.js qui tourne (1 sans marque).
+const versionsDe = (page) => page.evaluate(() => {
+  const sienne = new URL(document.querySelector('script[src^="page.js"]').src).searchParams.get('v');
+  const demandes = performance.getEntriesByType('resource').map((r) => new URL(r.name))
+    .filter((u) => /(echecs\.(js|wasm|data)|toucher\.js)$/.test(u.pathname)).map((u) => u.searchParams.get('v'));
+  return { page: sienne, demandes: [...new Set(demandes)], essai: window.versionEssai || 1 };
+});
+
+// Une seule version : tous les fichiers demandés à celle de la page, dont echecs.js porte la marque.
+const uneVersion = (v, essais) => v.demandes.length === 1 && v.demandes[0] === v.page && essais[v.page] === v.essai;
+
+// Un onglet arrêté (point d'arrêt, protocole DevTools) à la première instruction d'echecs.js ; « relache »
+// le laisse repartir et rend ses versions une fois sa première image là (ou celle de la page rechargée).
+async function retiensOnglet(ctx, adresse) {
+  let session = null;
+  let arrete = null;
+  const { page, fin } = await ctx.ouvre({ adresse, jusqua: 'domcontentloaded', avant: async (p) => {
+    session = await p.createCDPSession();
+    arrete = new Promise((ok) => session.once('Debugger.paused', ok));
+    await session.send('Debugger.enable');
+    await session.send('Debugger.setBreakpointByUrl', { urlRegex: 'echecs\\.js', lineNumber: 0 });
+  } });
+  await arrete;
+  return {
+    fin,
+    async relache() {
+      await session.send('Debugger.setBreakpointsActive', { active: false });
+      await session.send('Debugger.resume');
+      await page.bringToFront();
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      return versionsDe(page);
+    },
+  };
+}
+
 const casAuDoigt = {
   // Les quatre profils : toile, lignes, pas de défilement, aide au doigt.
   async ajustement(ctx) {
@@ -624,46 +697,136 @@ const casAuDoigt = {
     await fin();
   },
 
-  // Une visite, puis sans réseau : le jeu démarre et se joue. Puis une nouvelle construction où seul
-  // echecs.js change : après rechargement, tout vient de la nouvelle, d'un seul cache.
+  // Une visite, puis sans réseau : le jeu démarre et se joue, à l'adresse du dossier comme avec « # » ou
+  // « ? ». Deux sites sur une même origine (/jeux/a/ et /b/) : chacun son cache, tous deux sans réseau.
   async horsLigne(ctx) {
-    const copie = fs.mkdtempSync(path.join(os.tmpdir(), 'siteEchecs.'));
-    fs.cpSync(ctx.site, copie, { recursive: true });
+    const sites = await sitesServis(ctx, ['jeux/a', 'b']);
     try {
-      let srv = await serveur(copie);
-      const port = srv.address().port;
-      const { page, fin } = await ctx.ouvre({ appareil: appareils.telephone, adresse: `http://127.0.0.1:${port}/` });
-      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
-      const caches1 = await page.evaluate(() => caches.keys());
-      verifie('première visite : un cache du site', caches1.length === 1 && /^echecs-[0-9a-f]{16}$/.test(caches1[0]),
-        caches1.join());
-      await arreteServeur(srv);
-      await page.reload({ waitUntil: 'load' });
-      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
-      await ctx.joue(page, 'e2', 'e4');
-      verifie('sans réseau : le jeu démarre et e2-e4 se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
-
-      fs.appendFileSync(path.join(copie, 'echecs.js'), '\nwindow.versionEssai = 2;\n');
-      execFileSync('cmake', [`-DSITE=${copie}`, `-DMODELE=${path.join(racine, 'web/horsLigne.js')}`, '-P',
-        path.join(racine, 'web/nommeCache.cmake')]);
-      srv = await serveur(copie, [], port);
-      await page.reload({ waitUntil: 'load' });
-      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
-      const apres = await page.evaluate(async () => ({
-        version: window.versionEssai,
-        caches: await caches.keys(),
-        js: (await (await caches.match('echecs.js')).text()).includes('versionEssai'),
-      }));
-      verifie('nouvelle construction : le nouvel echecs.js est servi dès le rechargement', apres.version === 2);
-      verifie("nouvelle construction : un seul cache, neuf, l'ancien effacé", apres.caches.length === 1 &&
-        apres.caches[0] !== caches1[0] && apres.js, JSON.stringify(apres));
-      await ctx.joue(page, 'e2', 'e4');
-      verifie('nouvelle construction : le jeu se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
-      await fin();
-      await arreteServeur(srv);
+      const pages = {};
+      for (const site of ['jeux/a', 'b']) {
+        pages[site] = await ctx.ouvre({ appareil: appareils.telephone, adresse: sites.adresse(site) });
+        await premiereVisite(pages[site].page);
+        if (site === 'jeux/a') {
+          const noms = await pages[site].page.evaluate(() => caches.keys());
+          verifie('première visite : un cache, nommé par le dossier du site', noms.length === 1 &&
+            /^echecs \/jeux\/a\/ [0-9a-f]{16}$/.test(noms[0]), noms.join());
+        }
+      }
+      await sites.arrete();
+      for (const [site, suite] of [['jeux/a', ''], ['jeux/a', '#partie'], ['b', '?a#b'], ['b', 'index.html?x']]) {
+        const { page } = pages[site];
+        if (page.bringToFront)
+          await page.bringToFront();
+        await page.goto(sites.adresse(site) + suite, { waitUntil: 'load' });
+        await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+        await ctx.joue(page, 'e2', 'e4');
+        verifie(`sans réseau, /${site}/${suite} : le jeu démarre et e2-e4 se joue`,
+          caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+      }
+      const reste = await pages.b.page.evaluate(async () => Promise.all((await caches.keys()).map(
+        async (n) => `${n} : ${(await (await caches.open(n)).keys()).length}`)));
+      verifie('deux sites : deux caches, ni effacés ni vides', reste.length === 2 &&
+        reste.every((l) => !/ : 0$/.test(l)) && reste.some((l) => l.includes(' /b/ ')), reste.join(', '));
+      for (const { fin } of Object.values(pages))
+        await fin();
     } finally {
-      fs.rmSync(copie, { recursive: true, force: true });
+      await sites.efface();
+    }
+  },
+
+  // Le serveur qui prend les connexions sans jamais répondre (portail captif, mandataire bloqué), puis un
+  // lien où chaque réponse tarde 2 s : après une visite, le jeu démarre de son cache sans l'attendre.
+  async reseauMauvais(ctx) {
+    const sites = await sitesServis(ctx, ['']);
+    try {
+      const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
+      await premiereVisite(page);
+      for (const [libelle, reseau] of [['serveur muet', { muet: true }], ['serveur muet, deuxième fois', { muet: true }],
+        ['lien de 2 s', { retard: 2000 }]]) {
+        Object.assign(sites.srv.reseau, { muet: false, retard: 0 }, reseau);
+        const avant = sites.srv.requetes.length;
+        await page.reload({ waitUntil: 'domcontentloaded' });
+        await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+        const ms = await page.evaluate(() => window.premiereImage);
+        const demandes = sites.srv.requetes.slice(avant).filter((r) => !r.endsWith('/horsLigne.js'));
+        console.log(`        ${libelle} : première image ${ms.toFixed(0)} ms après le début du chargement`);
+        verifie(`${libelle} : l'échiquier vient du cache, sans rien demander au serveur`, demandes.length === 0,
+          demandes.join(' '));
+      }
+      Object.assign(sites.srv.reseau, { muet: false, retard: 0 });
+      await fin();
+    } finally {
+      await sites.efface();
+    }
+  },
+
+  // Une nouvelle version publiée : elle s'installe à côté, puis tient le chargement suivant, en entier.
+  // Un onglet retenu avant qu'echecs.js ne tourne pendant qu'un autre prend la nouvelle version : son jeu
+  // reste d'une seule version.
+  async nouvelleVersion(ctx) {
+    const sites = await sitesServis(ctx, ['']);
+    try {
+      const adresse = sites.adresse('');
+      const { page, fin } = await ctx.ouvre({ adresse });
+      await premiereVisite(page);
+      const v1 = await versionsDe(page);
+      const essais = { [v1.page]: 1 };
+      const retenu = ctx.limite('retenue', 'onglet retenu pendant la relève') ? null : await retiensOnglet(ctx, adresse);
+      if (retenu)
+        await page.bringToFront(); // un onglet caché ne peint pas
+      essais[sites.publie('', 2)] = 2;
+      // Le premier chargement trouve la nouvelle version et l'installe ; le suivant la joue, au plus tard.
+      const charges = [];
+      for (let i = 0; i < 2; i++) {
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+        charges.push(await versionsDe(page));
+        if (i === 0)
+          await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+            { timeout: delai, polling: 100 });
+      }
+      for (const [i, v] of charges.entries())
+        verifie(`chargement ${i + 1} après la publication : une seule version (${v.page.slice(0, 6)})`,
+          uneVersion(v, essais), JSON.stringify(v));
+      verifie('la nouvelle version joue au deuxième chargement', essais[charges[1].page] === 2, JSON.stringify(charges));
+      await ctx.joue(page, 'e2', 'e4');
+      verifie('nouvelle version : le jeu se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+      const restent = await page.evaluate(() => caches.keys());
+      verifie("nouvelle version : l'ancien cache effacé", restent.length === 1 && restent[0].endsWith(charges[1].page),
+        restent.join());
+      if (retenu) {
+        const v = await retenu.relache();
+        verifie("onglet retenu pendant la relève : son jeu est d'une seule version", uneVersion(v, essais), JSON.stringify(v));
+        await retenu.fin();
+      }
+      await fin();
+    } finally {
+      await sites.efface();
+    }
+  },
+
+  // Première visite, echecs.data coupé à mi-chemin : ses octets comptés, puis après 20 s une ligne qui le
+  // nomme et « Réessayer », qui recharge et joue une fois le fichier revenu.
+  async donneesBloquees(ctx) {
+    const sites = await sitesServis(ctx, ['']);
+    try {
+      sites.srv.reseau.fichiers['echecs.data'] = 'coupe';
+      const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
+      await page.waitForFunction(() => /echecs\.data \d+ \/ \d+ Ko/.test(document.getElementById('etat').textContent),
+        { timeout: delai, polling: 50 });
+      verifie('echecs.data en route : la ligne compte ses octets', true);
+      await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: 40000 });
+      const vue = await page.evaluate(() => ({ ligne: document.body.dataset.erreur,
+        bouton: !document.getElementById('reessayer').hidden }));
+      verifie('echecs.data bloqué : la ligne le nomme, « Réessayer » offert',
+        /echecs\.data n'a pas pu être chargé \(rien reçu en 20 s\)/.test(vue.ligne) && vue.bouton, JSON.stringify(vue));
+      delete sites.srv.reseau.fichiers['echecs.data'];
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: delai }), page.click('#reessayer')]);
+      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      verifie('« Réessayer » : le jeu démarre', true);
+      await fin();
+    } finally {
+      await sites.efface();
     }
   },
 
@@ -730,13 +893,13 @@ async function passeMoteur(nav, linux, attendu) {
       },
       // Un coup au doigt sur une page ouverte en téléphone, à la souris sinon.
       joue: (page, d, a) => (auDoigt.has(page) ? coupAuDoigt(page, d, a) : coup(page, d, a)),
-      async ouvre({ appareil, absents = [], avant, adresse, preparation } = {}) {
+      async ouvre({ appareil, absents = [], avant, adresse, preparation, jusqua } = {}) {
         const srv = adresse ? null : await serveur(site, absents);
         adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;
         if (moteur.limites.appareils)
           appareil = undefined;
         const { page, ailleurs } = await moteur.ouvre(nav, adresse, preparation,
-          { appareil, avant: avant && ((p) => avant(p, adresse)) });
+          { appareil, jusqua, avant: avant && ((p) => avant(p, adresse)) });
         if (appareil && appareil.viewport.hasTouch)
           auDoigt.add(page);
         const fin = async () => {

@@ -6,23 +6,56 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 
-// Serveur des fichiers du dossier sur 127.0.0.1 ; « absents » répond 404 pour ces noms ; « port » 0 en
-// prend un libre.
+// Serveur des fichiers du dossier sur 127.0.0.1, comme un hébergeur de fichiers statiques (Last-Modified) ;
+// « absents » répond 404 pour ces noms ; « port » 0 en prend un libre. Son « reseau » règle ses réponses,
+// à tout moment, pour simuler un mauvais lien :
+//   retard : ms avant chaque réponse ;
+//   muet : les connexions sont prises, aucune réponse ne vient ;
+//   fichiers[nom] : 'muet' pour ce fichier seul, 'coupe' (l'en-tête et la moitié du fichier, puis plus
+//   rien), 'refuse' (erreur 500).
+// « requetes » garde le chemin de chaque requête reçue.
 function serveur(dossier, absents = [], port = 0) {
   dossier = path.resolve(dossier);
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
-  const srv = http.createServer((req, res) => {
-    const nom = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const reseau = { retard: 0, muet: false, fichiers: {} };
+  const requetes = [];
+  const repond = (req, res) => {
+    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    requetes.push(chemin);
+    const nom = chemin.replace(/^\/+/, '') || 'index.html';
     const fichier = path.join(dossier, path.normalize(nom));
-    if (absents.includes(nom) || !fichier.startsWith(dossier) || !fs.existsSync(fichier)) {
+    const regle = reseau.fichiers[path.basename(nom)];
+    if (reseau.muet || regle === 'muet')
+      return;
+    if (regle === 'refuse') {
+      res.writeHead(500, { 'Content-Type': 'text/plain' });
+      res.end('refusé');
+      return;
+    }
+    if (absents.includes(nom) || !fichier.startsWith(dossier) || !fs.existsSync(fichier) || fs.statSync(fichier).isDirectory()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('absent');
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream' });
+    const { size, mtime } = fs.statSync(fichier);
+    res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream',
+      'Content-Length': size, 'Last-Modified': mtime.toUTCString() });
+    if (regle === 'coupe') {
+      // L'en-tête et la moitié du fichier partent ; le reste ne viendra jamais.
+      res.write(fs.readFileSync(fichier).subarray(0, Math.floor(size / 2)));
+      return;
+    }
     fs.createReadStream(fichier).pipe(res);
+  };
+  const srv = http.createServer((req, res) => {
+    if (reseau.retard > 0)
+      setTimeout(() => repond(req, res), reseau.retard);
+    else
+      repond(req, res);
   });
+  srv.reseau = reseau;
+  srv.requetes = requetes;
   return new Promise((ok, echec) => {
     srv.once('error', echec);
     srv.listen(port, '127.0.0.1', () => ok(srv));
@@ -75,10 +108,11 @@ function outilsPage() {
 // datée depuis le début du chargement, sans aucun geste. « preparation » tourne dans la page avant
 // tout script de celle-ci ; « appareil » est un profil de puppeteer (KnownDevices), écran tactile
 // compris ; « contexte » un contexte de navigation à part (profil vierge), le navigateur sinon ;
-// « avant » tourne sur la page avant son chargement.
+// « avant » tourne sur la page avant son chargement ; « jusqua » dit quand elle est tenue pour ouverte
+// (load par défaut).
 // Les pixels de la toile se lisent dans la page par lisToile(x, y, l, h), sur une copie : rien du
 // module du jeu n'y sert.
-async function ouvre(nav, adresse, preparation, { appareil, contexte, avant } = {}) {
+async function ouvre(nav, adresse, preparation, { appareil, contexte, avant, jusqua = 'load' } = {}) {
   const page = await (contexte || nav).newPage();
   if (appareil)
     await page.emulate(appareil);
@@ -89,7 +123,7 @@ async function ouvre(nav, adresse, preparation, { appareil, contexte, avant } = 
   const ailleurs = [];
   page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
   await page.evaluateOnNewDocument(outilsPage);
-  await page.goto(adresse + 'index.html', { waitUntil: 'load' });
+  await page.goto(adresse + 'index.html', { waitUntil: jusqua });
   return { page, ailleurs };
 }
 

@@ -126,6 +126,7 @@ function pageDe(nav) {
     focus: (selecteur) => evaluate((s) => document.querySelector(s).focus(), selecteur),
     click: async (selecteur) => (await session.findElement(By.css(selecteur))).click(),
     reload: () => session.navigate().refresh(),
+    goto: (adresse) => session.get(adresse),
     close: () => session.get('about:blank'),
   };
 }
@@ -136,6 +137,7 @@ const moteur = {
     appareils: "pas de profil d'appareil par WebDriver classique : la fenêtre du MiniBrowser sous Xvfb",
     toucher: 'les actions « touch » de WebKitWebDriver arrivent dans la page en souris : ' +
       'le toucher de WebKit ne peut pas être mené ici',
+    retenue: "une seule fenêtre et pas de point d'arrêt en WebDriver classique : l'onglet retenu n'est pas mené",
     premiereImage: 'pas de script avant ceux de la page en WebDriver classique : ' +
       'les outils du test sont posés après le chargement',
   },
