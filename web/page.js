@@ -178,7 +178,7 @@
       location.reload();
   });
 
-  // Un fichier du jeu qui ne vient pas (echecs.data, echecs.wasm) : le chargeur lève une erreur.
+  // Une erreur que personne n'attendait (un fichier du jeu qui ne vient pas est dit par fichierManque).
   window.addEventListener('error', (e) => {
     const quoi = String(e.message || e.error || '');
     const fichier = /echecs\.(data|wasm)/.exec(quoi);

@@ -702,6 +702,7 @@ const casAuDoigt = {
   async horsLigne(ctx) {
     const sites = await sitesServis(ctx, ['jeux/a', 'b']);
     try {
+      sites.publie('b', 2); // deux versions, comme deux projets
       const pages = {};
       for (const site of ['jeux/a', 'b']) {
         pages[site] = await ctx.ouvre({ appareil: appareils.telephone, adresse: sites.adresse(site) });
@@ -821,8 +822,9 @@ const casAuDoigt = {
       verifie('echecs.data bloqué : la ligne le nomme, « Réessayer » offert',
         /echecs\.data n'a pas pu être chargé \(rien reçu en 20 s\)/.test(vue.ligne) && vue.bouton, JSON.stringify(vue));
       delete sites.srv.reseau.fichiers['echecs.data'];
-      await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: delai }), page.click('#reessayer')]);
-      await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+      await page.evaluate(() => { window.avantReessai = true; });
+      await page.click('#reessayer');
+      await page.waitForFunction(() => !window.avantReessai && window.premiereImage !== undefined, { timeout: delai });
       verifie('« Réessayer » : le jeu démarre', true);
       await fin();
     } finally {

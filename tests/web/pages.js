@@ -121,7 +121,8 @@ async function ouvre(nav, adresse, preparation, { appareil, contexte, avant, jus
   if (preparation)
     await page.evaluateOnNewDocument(preparation);
   const ailleurs = [];
-  page.on('request', (r) => { if (!r.url().startsWith(adresse) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
+  const origine = new URL(adresse).origin;
+  page.on('request', (r) => { if (!r.url().startsWith(origine + '/') && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
   await page.evaluateOnNewDocument(outilsPage);
   await page.goto(adresse + 'index.html', { waitUntil: jusqua });
   return { page, ailleurs };

@@ -150,7 +150,7 @@ const moteur = {
     await page.evaluate(() => true);
     // Les adresses chargées par la page, vues par elle : pas d'écoute du réseau en WebDriver classique.
     const ailleurs = () => page.evaluate((a) => performance.getEntriesByType('resource').map((r) => r.name)
-      .filter((n) => !n.startsWith(a) && !n.startsWith('data:')), adresse);
+      .filter((n) => !n.startsWith(a) && !n.startsWith('data:')), new URL(adresse).origin + '/');
     return { page, ailleurs };
   },
   async ferme({ session, pilote }) {
