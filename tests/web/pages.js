@@ -104,6 +104,10 @@ function outilsPage() {
   requestAnimationFrame(guette);
 }
 
+// Le site d'une adresse, son origine (un autre dossier du même serveur en est) ; file:// n'en a pas :
+// son dossier.
+const origineDe = (adresse) => (new URL(adresse).origin === 'null' ? adresse : new URL(adresse).origin + '/');
+
 // Une page du jeu ouverte : les requêtes vers un autre site sont relevées ; la première image est
 // datée depuis le début du chargement, sans aucun geste. « preparation » tourne dans la page avant
 // tout script de celle-ci ; « appareil » est un profil de puppeteer (KnownDevices), écran tactile
@@ -121,11 +125,11 @@ async function ouvre(nav, adresse, preparation, { appareil, contexte, avant, jus
   if (preparation)
     await page.evaluateOnNewDocument(preparation);
   const ailleurs = [];
-  const origine = new URL(adresse).origin;
-  page.on('request', (r) => { if (!r.url().startsWith(origine + '/') && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
+  const site = origineDe(adresse);
+  page.on('request', (r) => { if (!r.url().startsWith(site) && !r.url().startsWith('data:')) ailleurs.push(r.url()); });
   await page.evaluateOnNewDocument(outilsPage);
   await page.goto(adresse + 'index.html', { waitUntil: jusqua });
   return { page, ailleurs };
 }
 
-module.exports = { serveur, arreteServeur, outilsPage, ouvre };
+module.exports = { serveur, arreteServeur, outilsPage, ouvre, origineDe };

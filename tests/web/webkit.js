@@ -9,7 +9,7 @@
 const { spawn, execFileSync } = require('child_process');
 const net = require('net');
 const { Builder, By, Key } = require('selenium-webdriver');
-const { outilsPage } = require('./pages');
+const { outilsPage, origineDe } = require('./pages');
 
 const miniBrowser = process.env.ECHECS_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -150,7 +150,7 @@ const moteur = {
     await page.evaluate(() => true);
     // Les adresses chargées par la page, vues par elle : pas d'écoute du réseau en WebDriver classique.
     const ailleurs = () => page.evaluate((a) => performance.getEntriesByType('resource').map((r) => r.name)
-      .filter((n) => !n.startsWith(a) && !n.startsWith('data:')), new URL(adresse).origin + '/');
+      .filter((n) => !n.startsWith(a) && !n.startsWith('data:')), origineDe(adresse));
     return { page, ailleurs };
   },
   async ferme({ session, pilote }) {
