@@ -89,6 +89,7 @@ bool boucleEvenements(EtatJeu &etat)
 
 void ecranFinDePartie(EtatJeu &etat)
 {
+    annoncePartieDecidee();
     SDL_Delay(attenteDerniereImage);
     SDL_FillRect(etat.ecran, nullptr, SDL_MapRGB(etat.ecran->format, 255, 255, 255));
     etat.positionTexte.x = 350;

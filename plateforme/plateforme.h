@@ -30,6 +30,10 @@ using AttenteSdl2 = int (*)(void *evenement, int delai);
 // attendsEvenement sur l'attente donnée ; nullptr : SDL_WaitEvent tel quel.
 int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
 
+// Un roi vient d'être pris, avant l'écran de fin : le navigateur le dit à sa page, qui n'offre plus
+// d'abandonner une partie finie ; ailleurs, rien.
+void annoncePartieDecidee();
+
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
 // L'écran que désigne l'environnement : le pilote vidéo de SDL qui y mène et son nom ;

@@ -1,7 +1,8 @@
 // La page du jeu : la ligne d'état et ses erreurs, la toile à la taille de l'écran (sur un téléphone,
-// l'échiquier seul et la ligne du trait copiée à côté), « Nouvelle partie »
-// et « Rejouer », le module du jeu (echecs.js, fait par Emscripten, chargé en dernier) et le travailleur
-// hors ligne (horsLigne.js) qui garde le site pour jouer sans réseau.
+// l'échiquier seul et la ligne du trait copiée à côté ; tout empilé dans une fenêtre minuscule), le clavier
+// au jeu seulement quand la toile a le focus, « Nouvelle partie » jusqu'au roi pris, la dernière image
+// gardée et « Rejouer » à la fin, le module du jeu (echecs.js, fait par Emscripten, chargé en dernier) et
+// le travailleur hors ligne (horsLigne.js) qui garde le site pour jouer sans réseau.
 // Voisins : index.html (les éléments), toucher.js (le jeu au doigt, chargé avant).
 // Rien de global à part window.Module, que lit echecs.js.
 (() => {
@@ -30,6 +31,7 @@
   const colonneMin = 160; // px : la colonne des lignes à côté de l'échiquier
   let fini = false;
   let entamee = false; // un coup a été tenté depuis le début
+  let decidee = false; // un roi est pris : l'écran de fin, puis la fin du programme
 
   const boite = (el, gauche, haut, large, haute) => {
     el.style.left = gauche + 'px';
@@ -102,11 +104,43 @@
     boite(bas, gauche, haut, colonne);
   }
 
+  // L'aide et les boutons dans la fenêtre, l'un à côté de l'autre, chacun dans sa boîte.
+  function lignesTiennent(largeur, hauteur) {
+    const a = aide.getBoundingClientRect();
+    const b = bas.getBoundingClientRect();
+    // Dans la page, défilée ou non.
+    const dedans = (r) => r.left + scrollX >= -0.5 && r.top + scrollY >= -0.5 &&
+      r.right + scrollX <= largeur + 0.5 && r.bottom + scrollY <= hauteur + 0.5;
+    const apart = a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5 || a.right <= b.left + 0.5 ||
+      b.right <= a.left + 0.5;
+    return dedans(a) && dedans(b) && apart && aide.scrollWidth <= aide.clientWidth + 1 &&
+      bas.scrollWidth <= bas.clientWidth + 1;
+  }
+
+  // Une fenêtre trop petite pour le reste (200 x 150 px) : l'aide, l'image entière et les boutons l'un
+  // sous l'autre, et la page défile jusqu'à eux.
+  function placeEmpilee(hauteur) {
+    document.documentElement.classList.add('defile');
+    const largeur = document.documentElement.clientWidth; // moins la barre de défilement
+    const l = Math.max(4, Math.floor(Math.min(largeur, (4 * hauteur) / 3, largeurJeu)));
+    const h = Math.floor((3 * l) / 4);
+    boite(aide, 0, 0, largeur);
+    const y = aide.offsetHeight;
+    boite(cadre, Math.floor((largeur - l) / 2), y, l, h);
+    montre(l / largeurJeu, 0, 0);
+    boite(bas, 0, y + h, largeur);
+  }
+
   // L'échiquier seul quand ses cases y sont plus grandes que dans l'image entière (un téléphone, une
-  // tablette en hauteur) ; l'image entière sinon, le bureau et la tablette couchée.
+  // tablette en hauteur) ; l'image entière sinon, le bureau et la tablette couchée ; tout empilé si les
+  // lignes n'y tiennent pas.
   function place() {
-    const largeur = document.documentElement.clientWidth;
-    const hauteur = document.documentElement.clientHeight;
+    const racine = document.documentElement;
+    // La barre de défilement ne compte pas : l'ôter le temps d'essayer le reste ferait se redimensionner
+    // la fenêtre, et replacer la page sans fin.
+    const defile = racine.classList.contains('defile');
+    const largeur = defile ? window.innerWidth : racine.clientWidth;
+    const hauteur = racine.clientHeight;
     aide.classList.remove('dessus');
     bas.classList.remove('dessus');
     trait.hidden = true;
@@ -121,12 +155,22 @@
     const e = Math.max(dessous, aCote);
     if (e <= entiere) {
       placeEntiere(largeur, hauteur, k);
-      return;
+    } else {
+      trait.hidden = false;
+      cadre.classList.add('plateau');
+      placeEchiquier(largeur, hauteur, e, aCote > dessous);
+      copieTrait();
     }
-    trait.hidden = false;
-    cadre.classList.add('plateau');
-    placeEchiquier(largeur, hauteur, e, aCote > dessous);
-    copieTrait();
+    if (!lignesTiennent(largeur, hauteur)) {
+      aide.classList.remove('dessus');
+      bas.classList.remove('dessus');
+      trait.hidden = true;
+      cadre.classList.remove('plateau');
+      placeEmpilee(hauteur);
+    } else if (defile) {
+      racine.classList.remove('defile');
+      window.scrollTo(0, 0);
+    }
   }
 
   // La ligne du trait suit chaque image que le jeu présente (SDL la pose par putImageData) : rien ne
@@ -151,6 +195,15 @@
       setTimeout(inscritHorsLigne, 0);
     }
   };
+  // SDL ne peut pas détruire sa toile en fermant sa fenêtre : il la met à 0 x 0, ce qui l'efface. La
+  // page garde la dernière image présentée, le gagnant ou la position quittée par Échap.
+  for (const cote of ['width', 'height']) {
+    const propriete = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, cote);
+    Object.defineProperty(toile, cote, {
+      get() { return propriete.get.call(this); },
+      set(valeur) { if (valeur > 0) propriete.set.call(this, valeur); },
+    });
+  }
   window.addEventListener('resize', place);
   if (window.visualViewport)
     window.visualViewport.addEventListener('resize', place);
@@ -167,6 +220,32 @@
     place();
   }
 
+  // Le clavier est au jeu tant que la toile a le focus, et à la page sinon. SDL écoute sur la fenêtre : les
+  // touches d'ailleurs ne lui parviennent pas (Échap sur un bouton ne finit pas la partie), ni Tab, qu'il
+  // retiendrait et qui mène de la toile aux boutons.
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    window.addEventListener(type, (e) => {
+      if (e.target !== toile || e.key === 'Tab')
+        e.stopPropagation();
+    }, true);
+  }
+  // Pour SDL, la toile est la fenêtre : quand elle perd le clavier, il relâche les touches tenues, dont
+  // le relâchement viendrait ailleurs (une touche se répéterait sans fin).
+  toile.addEventListener('focus', () => {
+    cadre.classList.toggle('clavier', toile.matches(':focus-visible'));
+    window.dispatchEvent(new FocusEvent('focus'));
+  });
+  toile.addEventListener('blur', () => {
+    cadre.classList.remove('clavier');
+    window.dispatchEvent(new FocusEvent('blur'));
+  });
+  // Tout empilé, la molette fait défiler la page, même sur la toile : le jeu n'en fait rien.
+  window.addEventListener('wheel', (e) => {
+    if (document.documentElement.classList.contains('defile'))
+      e.stopPropagation();
+  }, { capture: true, passive: true });
+  // SDL empêche l'appui de donner le focus à la toile : jouer à la souris ou au doigt lui rend le clavier.
+  toile.addEventListener('mousedown', () => toile.focus());
   // Le bouton droit joue un coup : pas de menu par-dessus.
   toile.addEventListener('contextmenu', (e) => e.preventDefault());
   toile.addEventListener('mouseup', (e) => { if (e.button === 2) entamee = true; });
@@ -283,6 +362,12 @@
         place();
         toile.focus();
       },
+      // Appelé par le jeu dès qu'un roi est pris (web/plateforme.cpp) : plus de partie à abandonner.
+      partieDecidee: () => {
+        decidee = true;
+        nouvelle.hidden = true;
+        place();
+      },
       onAbort: (raison) => {
         const fichier = /echecs\.(data|wasm)/.exec(String(raison));
         dit('Le jeu ne peut pas démarrer : ' + (fichier ? 'le fichier ' + fichier[0] + " n'a pas pu être chargé."
@@ -290,7 +375,8 @@
       },
       onExit: (statut) => {
         document.body.dataset.statut = statut;
-        dit(statut === 0 ? 'La partie est terminée.' : 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').');
+        dit(statut !== 0 ? 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').'
+                         : decidee ? 'La partie est terminée.' : 'La partie a été arrêtée.');
         fini = true;
         nouvelle.hidden = true;
         rejouer.hidden = false;

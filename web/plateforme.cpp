@@ -2,7 +2,20 @@
 // déjà (dependances/correctifs/web/sdl12-compat-veilleNavigateur.patch).
 #include "plateforme.h"
 
+#include <emscripten.h>
+
+// La page (web/page.js) pose Module.partieDecidee.
+EM_JS(void, previensPage, (), {
+    if (Module['partieDecidee'])
+        Module['partieDecidee']();
+});
+
 AttenteSdl2 attenteSdl2()
 {
     return nullptr;
+}
+
+void annoncePartieDecidee()
+{
+    previensPage();
 }

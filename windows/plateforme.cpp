@@ -51,3 +51,8 @@ void prepareConsole()
     _setmode(_fileno(stderr), _O_BINARY);
     std::setvbuf(stderr, tamponConsole, _IOFBF, sizeof tamponConsole);
 }
+
+void annoncePartieDecidee()
+{
+    // Rien autour de la fenêtre à prévenir.
+}

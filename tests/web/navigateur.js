@@ -1,9 +1,9 @@
 // Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js).
-// Dans Chromium : première image, coups à la souris, partie jusqu'au roi pris et « Rejouer », Échap,
-// clic droit, sans WebAssembly, fichier de données absent ; puis sur un téléphone et une tablette
-// (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de l'écran, une partie au doigt,
-// les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et une nouvelle version,
-// l'installation, sans travailleur hors ligne, depuis file://.
+// Dans Chromium : première image, coups à la souris, partie jusqu'au roi pris et « Rejouer », le clavier
+// et Échap, une fenêtre de 200 x 150, clic droit, sans WebAssembly, fichier de données absent ; puis sur
+// un téléphone et une tablette (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de
+// l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et une
+// nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
 // Dans Firefox et WebKit, les mêmes cas, écrits une fois, pour ceux de « communs » ; un moteur dit ce
 // que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit aussi.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
@@ -27,8 +27,8 @@ const moteurs = {
   webkit: require('./webkit').moteur,
 };
 // Les cas que passent les trois moteurs ; Chromium passe tous les autres aussi.
-const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'horsLigne', 'reseauMauvais', 'nouvelleVersion',
-  'donneesBloquees', 'gestes'];
+const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'petiteFenetre', 'horsLigne', 'reseauMauvais',
+  'nouvelleVersion', 'donneesBloquees', 'gestes'];
 
 const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
 const racine = path.resolve(__dirname, '..', '..');
@@ -135,9 +135,10 @@ function caseVaut(img, nom, attendu, nomAttendu) {
     tailleCase * ca, tailleCase * ra).pixels === 0;
 }
 
-// L'écran de fin complet : blanc, « Fin de la partie » vers (350, 250), le gagnant vers (300, 450).
-async function attendEcranFin(page) {
-  await page.waitForFunction(() => {
+// L'écran de fin complet sur la toile : blanc, « Fin de la partie » vers (350, 250), le gagnant vers
+// (300, 450).
+function ecranFinMontre() {
+  try {
     const d = lisToile(0, 0, 1024, 768).data;
     let noirsHaut = 0, noirsBas = 0, autres = 0;
     for (let y = 0; y < 768; y += 2) {
@@ -151,7 +152,34 @@ async function attendEcranFin(page) {
       }
     }
     return noirsHaut > 50 && noirsBas > 50 && autres === 0;
-  }, { timeout: delai, polling: 50 });
+  } catch (e) {
+    return false; // une toile vidée (0 x 0) ne se lit pas
+  }
+}
+
+async function attendEcranFin(page) {
+  await page.waitForFunction(ecranFinMontre, { timeout: delai, polling: 50 });
+}
+
+// Un bouton entier dans la vue et sous le pointeur, la page défilée au besoin par la molette au milieu de
+// la vue (sur la toile, d'ordinaire).
+async function atteint(page, id) {
+  for (let i = 0; i < 10; i++) {
+    const vu = await page.evaluate((id) => {
+      const el = document.getElementById(id);
+      const r = el.getBoundingClientRect();
+      const d = document.documentElement;
+      return !el.hidden && r.left >= 0 && r.top >= 0 && r.right <= d.clientWidth && r.bottom <= d.clientHeight &&
+        el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+    }, id);
+    if (vu)
+      return true;
+    const [x, y] = await page.evaluate(() => [innerWidth / 2, innerHeight / 2]);
+    await page.mouse.move(x, y);
+    await page.mouse.wheel({ deltaY: 60 });
+    await pause(100);
+  }
+  return false;
 }
 
 async function attendFin(page) {
@@ -159,6 +187,7 @@ async function attendFin(page) {
   return page.evaluate(() => ({
     statut: Number(document.body.dataset.statut),
     rejouer: !document.getElementById('rejouer').hidden,
+    nouvelle: !document.getElementById('nouvelle').hidden,
     ligne: document.getElementById('etat').textContent,
   }));
 }
@@ -213,7 +242,8 @@ const cas = {
     verifie('les Noirs jouent e7-e5', caseVaut(img, 'e5', attendu, 'e7'));
   },
 
-  // Partie jusqu'au roi pris : écran de fin, statut 0, « Rejouer ».
+  // Partie jusqu'au roi pris : écran de fin, sans « Nouvelle partie » ; statut 0, le gagnant gardé et
+  // « Rejouer ».
   async roiPris(page, linux, attendu) {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
     for (const [d, a] of [['e2', 'e4'], ['f7', 'f6'], ['d1', 'h5'], ['a7', 'a6']])
@@ -222,13 +252,20 @@ const cas = {
     await coup(page, 'h5', 'e8');
     await attendEcranFin(page);
     const ecran = (Date.now() - debut) / 1000;
+    // Le programme tourne encore deux secondes : une partie gagnée ne s'abandonne pas.
+    const pendant = await page.evaluate(() => ({ nouvelle: !document.getElementById('nouvelle').hidden,
+      fini: document.body.dataset.statut !== undefined }));
+    verifie("écran de fin : « Nouvelle partie » n'est plus offert", !pendant.nouvelle && !pendant.fini,
+      JSON.stringify(pendant));
     const fin = await attendFin(page);
     const duree = (Date.now() - debut) / 1000;
     console.log(`        écran de fin complet ${ecran.toFixed(1)} s après la prise, fin ${duree.toFixed(1)} s après`);
     verifie('écran de fin : le gagnant écrit deux secondes après la prise (1,8 à 10 s)', ecran >= 1.8 && ecran < 10,
       `${ecran} s`);
     verifie('le programme finit avec le statut 0', fin.statut === 0, `statut ${fin.statut}`);
-    verifie('la page offre « Rejouer »', fin.rejouer, fin.ligne);
+    const garde = await page.evaluate(ecranFinMontre);
+    verifie('la page garde le gagnant sur la toile et offre « Rejouer », sans « Nouvelle partie »',
+      garde && fin.rejouer && !fin.nouvelle, JSON.stringify({ garde, ...fin }));
     verifie("l'écran de fin dure ses quatre secondes (3,5 à 15 s)", duree >= 3.5 && duree < 15, `${duree} s`);
     // « Rejouer » recharge la page : une nouvelle partie, son échiquier de départ sans geste.
     await page.evaluate(() => { window.avantRejouer = true; });
@@ -238,25 +275,60 @@ const cas = {
       caseVaut(await image(page), 'd1', attendu, 'd1'));
   },
 
-  // Échap : statut 0, sans l'écran de fin et ses quatre secondes.
+  // Le clavier : Tab va de la toile aux boutons et revient ; Échap ailleurs que sur la toile ne touche pas
+  // à la partie ; sur la toile, statut 0 sans l'écran de fin et ses quatre secondes, la dernière image
+  // gardée.
   async echap(page) {
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
-    // La page donne le clavier au jeu, sans anneau de focus autour.
-    const focus = await page.evaluate(() => {
+    const focus = () => page.evaluate(() => document.activeElement.id);
+    const auDepart = await focus();
+    await page.keyboard.press('Tab');
+    const apresTab = await focus();
+    verifie('le jeu a le clavier ; Tab mène à « Nouvelle partie »',
+      auDepart === 'canvas' && apresTab === 'nouvelle', `${auDepart}, puis ${apresTab}`);
+    await page.keyboard.press('Escape');
+    await pause(1000);
+    verifie('Échap sur « Nouvelle partie » : la partie continue',
+      await page.evaluate(() => document.body.dataset.statut === undefined));
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    // Un trait fin dans le cadre, pas l'anneau du navigateur autour de la toile.
+    const retour = await page.evaluate(() => {
       const toile = document.getElementById('canvas');
-      const style = getComputedStyle(toile);
-      return { jeu: document.activeElement === toile,
-        anneau: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
+      const trait = getComputedStyle(document.getElementById('cadre'), '::before');
+      const anneau = getComputedStyle(toile);
+      return { jeu: document.activeElement === toile, trait: trait.content !== 'none' ? trait.borderTopWidth : 'aucun',
+        anneau: anneau.outlineStyle !== 'none' && anneau.outlineWidth !== '0px' };
     });
-    verifie('le jeu a le clavier, sans anneau de focus', focus.jeu && !focus.anneau, JSON.stringify(focus));
-    await page.focus('#canvas');
+    verifie('Maj+Tab : le jeu reprend le clavier, montré d\'un trait fin', retour.jeu && !retour.anneau &&
+      parseFloat(retour.trait) >= 1 && parseFloat(retour.trait) <= 3, JSON.stringify(retour));
+    await attendCalme(page);
+    const avant = await image(page);
     const debut = Date.now();
     await page.keyboard.press('Escape');
     const fin = await attendFin(page);
     const duree = (Date.now() - debut) / 1000;
     verifie('Échap : statut 0', fin.statut === 0, `statut ${fin.statut}`);
-    verifie('Échap : « Rejouer » offert', fin.rejouer);
+    const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
+    verifie('Échap : la dernière image reste, « Rejouer » offert, la ligne dit la partie arrêtée',
+      e.pixels === 0 && fin.rejouer && /arrêtée/.test(fin.ligne), `${e.pixels} pixels, ${fin.ligne}`);
     verifie("Échap : fin sans l'écran de fin (moins de 3 s)", duree < 3, `${duree} s`);
+  },
+
+  // Une fenêtre de 200 x 150 : la molette mène aux boutons.
+  async petiteFenetre(page, linux, attendu, ctx) {
+    if (ctx.limite('fenetre', 'fenêtre de 200 x 150'))
+      return;
+    await page.setViewport({ width: 200, height: 150 });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
+    const nouvelle = await atteint(page, 'nouvelle');
+    await page.focus('#canvas');
+    await page.keyboard.press('Escape');
+    await attendFin(page);
+    const rejouer = await atteint(page, 'rejouer');
+    verifie('200 x 150 : « Nouvelle partie », puis « Rejouer », atteints', nouvelle && rejouer,
+      `nouvelle ${nouvelle}, rejouer ${rejouer}`);
   },
 
   // Clic droit : aucun menu contextuel, et c'est un coup comme un autre.

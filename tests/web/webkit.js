@@ -1,7 +1,8 @@
 // Pilote de WebKit : le MiniBrowser de WebKitGTK (paquet libwebkit2gtk-4.1-0) mené par WebKitWebDriver
 // (paquet webkit2gtk-driver) avec selenium-webdriver, en WebDriver classique : ni tête en moins (il lui
 // faut l'affichage X du test), ni BiDi. Les cas y voient une page qui répond comme celle de puppeteer
-// pour ce qu'ils en font : evaluate, waitForFunction, souris, Échap, clic d'un bouton, rechargement.
+// pour ce qu'ils en font : evaluate, waitForFunction, souris, Échap, Tab et Maj, clic d'un bouton,
+// rechargement.
 // Le bouton droit : le pilote de WebKit rend un relâchement droit de WebDriver comme un relâchement
 // gauche (mouseup de bouton 0, puis click) ; il passe donc par un vrai clic droit de X (xdotool) sur
 // la fenêtre du MiniBrowser.
@@ -78,6 +79,14 @@ async function pointEcran(nav, x, y) {
   return [Math.round(x + nav.decalage[0]), Math.round(y + nav.decalage[1])];
 }
 
+// Les touches dont les cas se servent, de leur nom chez puppeteer à celui de WebDriver.
+const cles = { Escape: Key.ESCAPE, Tab: Key.TAB, Shift: Key.SHIFT };
+function cle(touche) {
+  if (!cles[touche])
+    throw new Error(`touche ${touche} non prévue`);
+  return cles[touche];
+}
+
 // La page, vue comme une page de puppeteer pour ce que les cas en font.
 function pageDe(nav) {
   const { session } = nav;
@@ -116,12 +125,11 @@ function pageDe(nav) {
           xdotool('click', 3);
       },
     },
+    // Une touche tenue (Maj) le reste d'une action à l'autre : WebDriver garde l'état du clavier.
     keyboard: {
-      async press(touche) {
-        if (touche !== 'Escape')
-          throw new Error(`touche ${touche} non prévue`);
-        await session.actions().keyDown(Key.ESCAPE).keyUp(Key.ESCAPE).perform();
-      },
+      press: async (touche) => session.actions().keyDown(cle(touche)).keyUp(cle(touche)).perform(),
+      down: async (touche) => session.actions().keyDown(cle(touche)).perform(),
+      up: async (touche) => session.actions().keyUp(cle(touche)).perform(),
     },
     focus: (selecteur) => evaluate((s) => document.querySelector(s).focus(), selecteur),
     click: async (selecteur) => (await session.findElement(By.css(selecteur))).click(),
@@ -140,6 +148,7 @@ const moteur = {
     retenue: "une seule fenêtre et pas de point d'arrêt en WebDriver classique : l'onglet retenu n'est pas mené",
     premiereImage: 'pas de script avant ceux de la page en WebDriver classique : ' +
       'les outils du test sont posés après le chargement',
+    fenetre: 'la fenêtre du MiniBrowser ne descend pas sous 447 px de large',
   },
   notes: ['clic droit par X (xdotool click 3 sur la fenêtre du MiniBrowser) : le pilote de WebKit change le ' +
     'relâchement droit de WebDriver en relâchement gauche'],
