@@ -822,7 +822,8 @@ const casAuDoigt = {
         await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
         const ms = await page.evaluate(() => window.premiereImage);
         const demandes = sites.srv.requetes.slice(avant).filter((r) => !r.endsWith('/horsLigne.js'));
-        console.log(`        ${libelle} : première image ${ms.toFixed(0)} ms après le début du chargement`);
+        if (!ctx.moteur.limites.premiereImage) // sinon, datée après coup
+          console.log(`        ${libelle} : première image ${ms.toFixed(0)} ms après le début du chargement`);
         verifie(`${libelle} : l'échiquier vient du cache, sans rien demander au serveur`, demandes.length === 0,
           demandes.join(' '));
       }
