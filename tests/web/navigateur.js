@@ -556,6 +556,16 @@ async function sitesServis(ctx, dossiers) {
   };
 }
 
+// « corps(sites) » sur des copies du site servies à part, effacées ensuite quoi qu'il arrive.
+async function surSites(ctx, dossiers, corps) {
+  const sites = await sitesServis(ctx, dossiers);
+  try {
+    await corps(sites);
+  } finally {
+    await sites.efface();
+  }
+}
+
 // Première visite : l'échiquier, puis le travailleur qui tient la page, son cache plein.
 async function premiereVisite(page) {
   await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: delai });
@@ -772,8 +782,7 @@ const casAuDoigt = {
   // Une visite, puis sans réseau : le jeu démarre et se joue, à l'adresse du dossier comme avec « # » ou
   // « ? ». Deux sites sur une même origine (/jeux/a/ et /b/) : chacun son cache, tous deux sans réseau.
   async horsLigne(ctx) {
-    const sites = await sitesServis(ctx, ['jeux/a', 'b']);
-    try {
+    await surSites(ctx, ['jeux/a', 'b'], async (sites) => {
       sites.publie('b', 2); // deux versions, comme deux projets
       const pages = {};
       for (const site of ['jeux/a', 'b']) {
@@ -802,16 +811,13 @@ const casAuDoigt = {
         reste.every((l) => !/ : 0$/.test(l)) && reste.some((l) => l.includes(' /b/ ')), reste.join(', '));
       for (const { fin } of Object.values(pages))
         await fin();
-    } finally {
-      await sites.efface();
-    }
+    });
   },
 
   // Le serveur qui prend les connexions sans jamais répondre (portail captif, mandataire bloqué), puis un
   // lien où chaque réponse tarde 2 s : après une visite, le jeu démarre de son cache sans l'attendre.
   async reseauMauvais(ctx) {
-    const sites = await sitesServis(ctx, ['']);
-    try {
+    await surSites(ctx, [''], async (sites) => {
       const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
       await premiereVisite(page);
       for (const [libelle, reseau] of [['serveur muet', { muet: true }], ['serveur muet, deuxième fois', { muet: true }],
@@ -829,17 +835,14 @@ const casAuDoigt = {
       }
       Object.assign(sites.srv.reseau, { muet: false, retard: 0 });
       await fin();
-    } finally {
-      await sites.efface();
-    }
+    });
   },
 
   // Une nouvelle version publiée : elle s'installe à côté, puis tient le chargement suivant, en entier.
   // Un onglet retenu avant qu'echecs.js ne tourne pendant qu'un autre prend la nouvelle version : son jeu
   // reste d'une seule version.
   async nouvelleVersion(ctx) {
-    const sites = await sitesServis(ctx, ['']);
-    try {
+    await surSites(ctx, [''], async (sites) => {
       const adresse = sites.adresse('');
       const { page, fin } = await ctx.ouvre({ adresse });
       await premiereVisite(page);
@@ -874,16 +877,13 @@ const casAuDoigt = {
         await retenu.fin();
       }
       await fin();
-    } finally {
-      await sites.efface();
-    }
+    });
   },
 
   // Première visite, echecs.data coupé à mi-chemin : ses octets comptés, puis après 20 s une ligne qui le
   // nomme et « Réessayer », qui recharge et joue une fois le fichier revenu.
   async donneesBloquees(ctx) {
-    const sites = await sitesServis(ctx, ['']);
-    try {
+    await surSites(ctx, [''], async (sites) => {
       sites.srv.reseau.fichiers['echecs.data'] = 'coupe';
       const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
       await page.waitForFunction(() => /echecs\.data \d+ \/ \d+ Ko/.test(document.getElementById('etat').textContent),
@@ -900,9 +900,7 @@ const casAuDoigt = {
       await page.waitForFunction(() => !window.avantReessai && window.premiereImage !== undefined, { timeout: delai });
       verifie('« Réessayer » : le jeu démarre', true);
       await fin();
-    } finally {
-      await sites.efface();
-    }
+    });
   },
 
   // Le contrôle d'installation de Chromium ne trouve rien à redire.
