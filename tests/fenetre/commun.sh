@@ -41,6 +41,7 @@ arreteTout() {
   for pid in "${pidsAArreter[@]}" $pidXvfb; do
     kill -0 "$pid" 2>/dev/null || continue
     kill -TERM "$pid" 2>/dev/null
+    kill -CONT "$pid" 2>/dev/null    # s'il est resté suspendu par guetteEcran
     for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null
   done
@@ -163,6 +164,52 @@ attendEcranStable() {
   done
   echo "L'écran change encore après ${delaiStable} s" >&2
   return 1
+}
+
+# Guette un écran qui ne reste qu'un temps fixe (l'écran de fin du jeu) sans pouvoir le manquer :
+#   guetteEcran FICHIER FENETRE PID DELAI JUGE...
+# Le processus PID est suspendu (SIGSTOP) pendant chaque capture de FENETRE (ou root) et son jugement
+# « JUGE... FICHIER » : l'écran ne peut ni changer ni finir tant qu'on le prend, si lente que soit la
+# capture (valgrind, machine chargée). Le programme repart pauseGuet s entre deux passes : ses attentes
+# courent pendant qu'il est suspendu, mais chacune commence après sa relance, et un écran qui dure plus
+# que pauseGuet est donc vu. Rend 0 dès que le juge réussit, le processus laissé suspendu (à relancer :
+# kill -CONT) ; 1, le processus relancé, s'il a fini ou après DELAI s.
+pauseGuet=0.2
+guetteEcran() {
+  local fichier=$1 fenetre=$2 pid=$3 delai=$4 fin
+  shift 4
+  fin=$((SECONDS + delai))
+  while [ $SECONDS -le $fin ] && suspends "$pid"; do
+    captureEcran "$fichier" "$fenetre" && "$@" "$fichier" && return 0
+    kill -CONT "$pid" 2>/dev/null
+    sleep "$pauseGuet"
+  done
+  kill -CONT "$pid" 2>/dev/null
+  echo "Écran guetté : pas vu$(kill -0 "$pid" 2>/dev/null && echo " en $delai s" || echo " avant la fin du programme")" >&2
+  return 1
+}
+
+# Suspend le processus $1 et attend que tous ses fils le soient (état T), au plus 5 s ; faux s'il a fini.
+suspends() {
+  local fin=$((SECONDS + 5)) etats
+  kill -STOP "$1" 2>/dev/null || return 1
+  while [ $SECONDS -le $fin ]; do
+    case $(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null) in Z | "") return 1 ;; esac
+    etats=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1"/task/*/stat 2>/dev/null | sort -u | tr -d '\n')
+    [ "$etats" = T ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+# Vrai si l'image $3 est sur fond blanc (la case b8, foncée sur l'échiquier, est blanche) et que sa bande
+# horizontale (y = $1, hauteur $2) porte du texte : plus de 50 pixels sombres.
+texteSurFondBlanc() {   # y hauteur image
+  local sombres
+  [ "$(couleurPixel "$3" 120 120)" = "255 255 255" ] || return 1
+  sombres=$("$convertir" "$3" -crop "${largeurXvfb}x$2+0+$1" +repage -alpha off -colorspace gray \
+    -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+  [ "${sombres:-0}" -gt 50 ]
 }
 
 # Couleur du pixel (x, y) d'une image : « r g b », de 0 à 255.

@@ -64,8 +64,10 @@ verifie "la dame noire en h4 menace le roi" 0 "$(
   "$convertir" caseNoire.bmp \( pieceDameNoir.bmp -transparent '#ff00ff' \) -composite -alpha off "png24:$dossierTest/h4attendu.png"
   /usr/bin/compare -metric AE "$dossierTest/h4.png" "$dossierTest/h4attendu.png" null: 2>&1)"
 coup 7 4 4 7
-sleep 2.4    # 1 s sur le coup gagnant, puis « Fin de la partie », puis le gagnant une seconde après
-captureEcran "$dossierTest/fin.png"
+# 1 s sur le coup gagnant, « Fin de la partie » seule 1 s, puis avec le gagnant 2 s : on guette le gagnant
+# écrit sur fond blanc, le jeu suspendu à chaque capture, sans dépendre de la charge de la machine.
+guetteEcran "$dossierTest/fin.png" root "$pid" 30 texteSurFondBlanc 450 50
+kill -CONT "$pid" 2>/dev/null
 read -r xFin _ <<<"$(boiteSombre "$dossierTest/fin.png" 250 50)"
 verifie "« Fin de la partie » vers (350, 250)" oui "$([ -n "$xFin" ] && [ "$xFin" -ge 350 ] && [ "$xFin" -le 356 ] && echo oui || echo non)"
 read -r xGagnant largeurGagnant <<<"$(boiteSombre "$dossierTest/fin.png" 450 50)"

@@ -30,6 +30,7 @@ lance() {
 signaleEtVerifie() {
   local signal=$1 attendu=$2 libelle=$3 statut
   kill -s "$signal" "$pid"
+  kill -s CONT "$pid" 2>/dev/null   # suspendu par guetteEcran, il reçoit d'abord le signal ; sinon sans effet
   attendFin "$pid" "$delaiSignal"
   statut=$?
   [ "$attendu" = signal ] && attendu=$((128 + ${numero[$signal]}))
@@ -52,14 +53,13 @@ done
 # Pendant l'écran de fin (4 s sans lire d'événement) : f3 e5 g4 Dh4 a3 Dxe1, puis SIGTERM aussitôt.
 lance "$echecs"
 coup 5 6 5 5; coup 4 1 4 3; coup 6 6 6 4; coup 3 0 7 4; coup 0 6 0 5; coup 7 4 4 7
-# Le coup gagnant reste 1 s, puis l'écran blanc de fin, 3 s : on attend qu'a8 (une tour) soit blanche.
-for _ in $(seq 15); do
-  sleep 0.2
-  captureEcran "$dossierTest/fin.png"
-  a8=$(couleurPixel "$dossierTest/fin.png" "$(xCase 0)" "$(yCase 0)")
-  [ "$a8" = "255 255 255" ] && break
-done
-verifie "echecs, roi pris : écran de fin (a8 blanche)" "255 255 255" "$a8"
+# Le coup gagnant reste 1 s, puis l'écran blanc de fin, 3 s : on guette a8 (une tour) blanche, le jeu
+# suspendu à chaque capture ; il l'est encore quand le signal part, l'écran de fin ne peut donc pas être
+# passé entre-temps. Relancé, il le reçoit avant toute autre chose.
+a8Blanche() { [ "$(couleurPixel "$1" "$(xCase 0)" "$(yCase 0)")" = "255 255 255" ]; }
+guetteEcran "$dossierTest/fin.png" root "$pid" 30 a8Blanche
+verifie "echecs, roi pris : écran de fin (a8 blanche)" "255 255 255" \
+  "$(couleurPixel "$dossierTest/fin.png" "$(xCase 0)" "$(yCase 0)")"
 verifie "echecs, roi pris : encore en marche" oui "$(kill -0 "$pid" 2>/dev/null && echo oui || echo non)"
 signaleEtVerifie TERM signal "echecs, écran de fin"
 

@@ -82,17 +82,6 @@ ecartCase() {   # colonne ligne image_de_case image_de_piece
   "$comparer" -metric AE "$dossierTest/caseEcran.png" "$dossierTest/caseAttendue.png" null: 2>&1
 }
 
-# « oui » si la bande horizontale (y, hauteur) de l'écran contient des pixels sombres sur fond blanc.
-texteDansBande() {   # y hauteur
-  local capture="$dossierTest/bande.png" sombres
-  captureEcran "$capture" || { echo "capture impossible"; return; }
-  # Il faut un fond blanc (l'écran de fin) : la case b8, foncée, ne l'est pas.
-  [ "$(couleurPixel "$capture" 120 120)" = "255 255 255" ] || { echo non; return; }
-  sombres=$("$convertir" "$capture" -crop "1024x$2+0+$1" +repage -alpha off -colorspace gray \
-    -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
-  [ "${sombres:-0}" -gt 50 ] && echo oui || echo non
-}
-
 # Vérifie qu'aucun motif fun: des suppressions ne désigne une fonction de nos programmes,
 # et que tout motif obj: désigne une bibliothèque du système.
 verifieSuppressions() {
@@ -152,14 +141,16 @@ echecs)
   verifie "la dame noire en h4 après cinq coups" 0 \
     "$(attendsQue "$delaiStable" 0 ecartCase 7 4 caseNoire.bmp pieceDameNoir.bmp)"
   coup 7 4 4 7
-  # « Fin de la partie » seule une seconde, puis avec le gagnant deux secondes : on les guette.
-  vuFin=non; vuGagnant=non; fin=$((SECONDS + delaiStable))
-  while [ $SECONDS -le $fin ] && kill -0 "$pid" 2>/dev/null; do
-    [ "$(texteDansBande 250 50)" = oui ] && vuFin=oui
-    [ "$(texteDansBande 450 50)" = oui ] && vuGagnant=oui
-    [ $vuFin = oui ] && [ $vuGagnant = oui ] && break
-    sleep 0.2
-  done
+  # « Fin de la partie » seule une seconde, puis avec le gagnant deux secondes : sous valgrind, une
+  # capture peut durer plus ; on les guette, le jeu suspendu, les deux bandes jugées sur chaque capture.
+  vuFin=non; vuGagnant=non
+  finEtGagnantVus() {
+    texteSurFondBlanc 250 50 "$1" && vuFin=oui
+    texteSurFondBlanc 450 50 "$1" && vuGagnant=oui
+    [ "$vuFin" = oui ] && [ "$vuGagnant" = oui ]
+  }
+  guetteEcran "$dossierTest/fin.png" root "$pid" "$delaiStable" finEtGagnantVus
+  kill -CONT "$pid" 2>/dev/null
   verifie "écran de fin : « Fin de la partie »" oui "$vuFin"
   verifie "écran de fin : le gagnant" oui "$vuGagnant"
   # Rien d'autre n'est envoyé : la partie se termine seule après l'écran de fin.
