@@ -147,8 +147,11 @@ geste_partie() {   # f3 e5 g4 Dh4 a3 Dxe1 : le roi blanc est pris
   coup 3 0 7 4
   coup 0 6 0 5
   coup 7 4 4 7
+  # Le gagnant ne reste que 2 s : guetté le jeu suspendu à chaque capture (sous Wine aussi, le processus du
+  # programme), il ne peut pas être manqué.
   verifie "$systeme, $cas : écran de fin, le gagnant écrit sur fond blanc" oui \
-    "$(attendsImage "$(image fin)" "$fenetre" ecranDeFin && echo oui || echo non)"
+    "$(guetteEcran "$(image fin)" "$fenetre" "$pid" "$delaiImage" ecranDeFin && echo oui || echo non)"
+  kill -CONT "$pid" 2>/dev/null
   compareALinux fin
 }
 
