@@ -11,3 +11,7 @@ AttenteSdl2 attenteSdl2()
         return nullptr;
     return reinterpret_cast<AttenteSdl2>(dlsym(sdl2, "SDL_WaitEventTimeout"));
 }
+
+void marqueEtape(const char *)
+{
+}

@@ -32,6 +32,10 @@ int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
 
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
+// Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par
+// tests/web/mesure.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
+void marqueEtape(const char *etape);
+
 // L'écran que désigne l'environnement : le pilote vidéo de SDL qui y mène et son nom ;
 // pilote nullptr s'il n'en désigne aucun.
 struct EcranDesigne

@@ -6,6 +6,10 @@
 // Rien de global à part window.Module, que lit echecs.js.
 (() => {
   'use strict';
+  // Les étapes de la première image, datées pour l'outil de performances et tests/web/mesure.js ; le
+  // programme marque les siennes (marqueEtape, web/plateforme.cpp).
+  const marque = (etape) => performance.mark(etape);
+  marque('page.js');
   const etat = document.getElementById('etat');
   const rejouer = document.getElementById('rejouer');
   const nouvelle = document.getElementById('nouvelle');
@@ -147,6 +151,7 @@
     CanvasRenderingContext2D.prototype.putImageData.apply(this, image);
     copieTrait();
     if (premiereImage) {
+      marque('presentation');
       premiereImage = false;
       setTimeout(inscritHorsLigne, 0);
     }
@@ -239,6 +244,7 @@
         if (montre)
           montreProgres(nom, recu, total);
       }
+      marque(nom);
       const octets = new Uint8Array(recu);
       let fin = 0;
       for (const morceau of morceaux) {
@@ -247,7 +253,9 @@
       }
       if (!compile)
         return octets.buffer;
-      return await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+      const module = await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+      marque('compilation');
+      return module;
     } catch (e) {
       throw new Error(coupe.signal.aborted ? `rien reçu en ${silenceMax / 1000} s` : e.message);
     } finally {
@@ -309,7 +317,11 @@
     compile.catch(() => {});
     window.Module.locateFile = aSaVersion;
     window.Module.instantiateWasm = (importations, recu) => {
-      compile.then((module) => WebAssembly.instantiate(module, importations).then((instance) => recu(instance, module)))
+      marque('echecs.js lancé');
+      compile.then((module) => WebAssembly.instantiate(module, importations).then((instance) => {
+        marque('instance');
+        recu(instance, module);
+      }))
         .catch((e) => dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
     };
@@ -319,6 +331,7 @@
       script.src = aSaVersion('echecs.js');
       script.onerror = () => fichierManque('echecs.js', 'refusé');
       document.body.appendChild(script);
+      marque('echecs.js ajouté');
     }, () => {});
   }
 

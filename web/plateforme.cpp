@@ -2,7 +2,17 @@
 // déjà (dependances/correctifs/web/sdl12-compat-veilleNavigateur.patch).
 #include "plateforme.h"
 
+#include <emscripten.h>
+
 AttenteSdl2 attenteSdl2()
 {
     return nullptr;
+}
+
+// Une marque de la page, que l'outil de performances du navigateur et mesure.js lisent.
+EM_JS(void, marqueNavigateur, (const char *etape), { performance.mark(UTF8ToString(etape)); });
+
+void marqueEtape(const char *etape)
+{
+    marqueNavigateur(etape);
 }

@@ -51,3 +51,7 @@ void prepareConsole()
     _setmode(_fileno(stderr), _O_BINARY);
     std::setvbuf(stderr, tamponConsole, _IOFBF, sizeof tamponConsole);
 }
+
+void marqueEtape(const char *)
+{
+}
