@@ -69,7 +69,7 @@ async function redessin(page, session, mouvements = court ? 20 : 200) {
 }
 
 // Avant tout script de la page : la date de la première image présentée, à l'image du navigateur qui
-// suit (comme la case a1 du jeu, outilsPage) ; pour la fenêtre nue, dont la première image est noire.
+// suit (comme la case a1 du jeu, outilsPage) ; pour la fenêtre nue, dont la première image est blanche.
 function guettePresentation() {
   const guette = () => {
     if (window.images > 0)
@@ -245,7 +245,7 @@ async function premieresImages(nav, srv, adresse, profil) {
       const srvNue = await serveur(nue);
       try {
         const { page: pageNue } = await ouvre(nav, `http://127.0.0.1:${srvNue.address().port}/`);
-        // Elle ne peint en blanc qu'au premier événement : sa première présentation (noire) suffit.
+        // Sa première image, blanche, vient sans attendre d'événement.
         await pageNue.waitForFunction(() => window.images > 0, { timeout: 30000 });
         const sessionNue = await pageNue.createCDPSession();
         await sessionNue.send('Performance.enable');
