@@ -238,6 +238,7 @@ bool ouvrePolices(EtatJeu &etat)
 
 bool demarre(EtatJeu &etat)
 {
+    marqueEtape("programme");
     prepareEnvironnement();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
@@ -251,11 +252,18 @@ bool demarre(EtatJeu &etat)
         libere(etat);
         return false;
     }
-    if (!ouvreFenetre(etat) || !chargeImages(etat))
+    if (!ouvreFenetre(etat))
     {
         libere(etat);
         return false;
     }
+    marqueEtape("fenetre");
+    if (!chargeImages(etat))
+    {
+        libere(etat);
+        return false;
+    }
+    marqueEtape("images");
     SDL_EnableKeyRepeat(10, 10);
     if (TTF_Init() != 0)
     {
@@ -271,6 +279,7 @@ bool demarre(EtatJeu &etat)
         return false;
     }
     SDL_ShowCursor(SDL_ENABLE);
+    marqueEtape("polices");
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Fenêtre nue : le moins qu'un programme SDL 1.2 qui redessine tout à chaque événement
 // puisse faire. Même mode, même titre et même présentation logicielle que le jeu ;
-// un remplissage blanc et un échange d'images par événement. Échap ou fermer : fin.
+// un remplissage blanc et un échange d'images au départ, puis par événement. Échap ou fermer : fin.
 #include <cstdlib>
 
 #include <SDL.h>
@@ -23,6 +23,10 @@ int main(int, char *[])
     SDL_WM_SetCaption("Jeux d'\xc3\xa9"
                       "chec - Orbu 1A",
                       nullptr);
+
+    // Comme le jeu son échiquier : une première image sans attendre d'événement.
+    SDL_FillRect(ecran, nullptr, SDL_MapRGB(ecran->format, 255, 255, 255));
+    SDL_Flip(ecran);
 
     SDL_Event evenement;
     bool continuer = true;

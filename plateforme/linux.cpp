@@ -11,8 +11,3 @@ AttenteSdl2 attenteSdl2()
         return nullptr;
     return reinterpret_cast<AttenteSdl2>(dlsym(sdl2, "SDL_WaitEventTimeout"));
 }
-
-void annoncePartieDecidee()
-{
-    // Rien autour de la fenêtre à prévenir.
-}

@@ -1,7 +1,8 @@
 // Ce que chaque système fait à sa façon, en un seul endroit, pour le jeu comme pour l'essai de sprite.
 // Le commun est dans plateforme.cpp et attente.cpp ; posix.cpp sert Linux et le navigateur,
 // windows/plateforme.cpp Windows ; SDL 2 se trouve dans le processus par linux.cpp, windows/plateforme.cpp
-// ou web/plateforme.cpp ; pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
+// ou web/plateforme.cpp ; ce qui ne sert qu'à la page du navigateur est vide au bureau (bureau.cpp) ;
+// pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,10 @@ int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
 void annoncePartieDecidee();
 
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
+
+// Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par
+// tests/web/mesure.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
+void marqueEtape(const char *etape);
 
 // L'écran que désigne l'environnement : le pilote vidéo de SDL qui y mène et son nom ;
 // pilote nullptr s'il n'en désigne aucun.

@@ -69,18 +69,26 @@ awk -v redessinNatif="$(colonneNatif 'Processeur par image, souris')" -v redessi
     printf "rappels reçus par la page (minuteurs, images, messages) ; natif : changements de contexte de ses fils.\n"
   }'
 
-# Téléphone (profil Pixel 5 de puppeteer) et bureau : première image à froid et depuis le cache du
-# travailleur hors ligne, processeur normal et ralenti x4 ; temps du fil par image sur le téléphone.
+# Première image contre celle de la fenêtre nue, chargées en alternance (médianes de 9) : bureau, Pixel 5
+# au processeur x4, liens de 150 ms et de 2 s ; à froid (profil vierge) et du cache (après une visite).
 echo
-echo "Première image (ms depuis le début du chargement, médiane de 5) ; froid : profil vierge ; cache : servie"
-echo "par le travailleur hors ligne après une visite ; x4 : processeur ralenti quatre fois :"
-printf '| %-10s | %10s | %10s | %14s | %14s |\n' Profil froid cache "froid, x4" "cache, x4"
-printf '|%s|%s|%s|%s|%s|\n' "------------" "------------" "------------" "----------------" "----------------"
-for profil in bureau telephone; do
-  printf '| %-10s | %10s | %10s | %14s | %14s |\n' "$profil" "$(valeurWeb "web_premiere_${profil}_froid_x1_ms")" \
-    "$(valeurWeb "web_premiere_${profil}_cache_x1_ms")" "$(valeurWeb "web_premiere_${profil}_froid_x4_ms")" \
-    "$(valeurWeb "web_premiere_${profil}_cache_x4_ms")"
+echo "Première image (ms depuis le début du chargement, médiane de 9), jeu contre fenêtre nue chargée en"
+echo "alternance ; froid : profil vierge ; cache : après une visite (travailleur hors ligne, cache HTTP) :"
+printf '| %-12s | %9s | %9s | %7s | %9s | %9s | %7s |\n' Condition "jeu froid" "nue froid" rapport "jeu cache" "nue cache" rapport
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "--------------" "-----------" "-----------" "---------" "-----------" "-----------" "---------"
+for condition in bureau pixel5_x4 lien_150ms lien_2s; do
+  jf=$(valeurWeb "web_premiere_${condition}_jeu_froid_ms")
+  [ -n "$jf" ] || continue
+  nf=$(valeurWeb "web_premiere_${condition}_nue_froid_ms")
+  jc=$(valeurWeb "web_premiere_${condition}_jeu_cache_ms")
+  nc=$(valeurWeb "web_premiere_${condition}_nue_cache_ms")
+  printf '| %-12s | %9s | %9s | %7.2f | %9s | %9s | %7.2f |\n' "$condition" "$jf" "$nf" "$(echo "$jf / $nf" | bc -l)" \
+    "$jc" "$nc" "$(echo "$jc / $nc" | bc -l)"
 done
 echo
+echo "Étapes (ms depuis le début de la navigation, médianes ; « ⇣ » : fichier reçu, les autres : marques de"
+echo "page.js et du programme) :"
+echo "$web" | grep '^|'
+echo "Code compilé de .wasm gardé dans le profil : $(valeurWeb web_cache_code_wasm_ko) Ko ; charge : $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "Téléphone : fil par image, souris qui bouge : $(valeurWeb web_telephone_redessin_us) µs" \
   "($(valeurWeb web_telephone_images) images ; objectif ≤ 20 ms)."

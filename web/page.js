@@ -7,6 +7,10 @@
 // Rien de global à part window.Module, que lit echecs.js.
 (() => {
   'use strict';
+  // Les étapes de la première image, datées pour l'outil de performances et tests/web/mesure.js ; le
+  // programme marque les siennes (marqueEtape, web/plateforme.cpp).
+  const marque = (etape) => performance.mark(etape);
+  marque('page.js');
   const etat = document.getElementById('etat');
   const rejouer = document.getElementById('rejouer');
   const nouvelle = document.getElementById('nouvelle');
@@ -191,6 +195,7 @@
     CanvasRenderingContext2D.prototype.putImageData.apply(this, image);
     copieTrait();
     if (premiereImage) {
+      marque('presentation');
       premiereImage = false;
       setTimeout(inscritHorsLigne, 0);
     }
@@ -318,6 +323,7 @@
         if (montre)
           montreProgres(nom, recu, total);
       }
+      marque(nom);
       const octets = new Uint8Array(recu);
       let fin = 0;
       for (const morceau of morceaux) {
@@ -326,7 +332,9 @@
       }
       if (!compile)
         return octets.buffer;
-      return await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+      const module = await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+      marque('compilation');
+      return module;
     } catch (e) {
       throw new Error(coupe.signal.aborted ? `rien reçu en ${silenceMax / 1000} s` : e.message);
     } finally {
@@ -395,7 +403,11 @@
     compile.catch(() => {});
     window.Module.locateFile = aSaVersion;
     window.Module.instantiateWasm = (importations, recu) => {
-      compile.then((module) => WebAssembly.instantiate(module, importations).then((instance) => recu(instance, module)))
+      marque('echecs.js lancé');
+      compile.then((module) => WebAssembly.instantiate(module, importations).then((instance) => {
+        marque('instance');
+        recu(instance, module);
+      }))
         .catch((e) => dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
     };
@@ -405,6 +417,7 @@
       script.src = aSaVersion('echecs.js');
       script.onerror = () => fichierManque('echecs.js', 'refusé');
       document.body.appendChild(script);
+      marque('echecs.js ajouté');
     }, () => {});
   }
 

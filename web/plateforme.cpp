@@ -19,3 +19,11 @@ void annoncePartieDecidee()
 {
     previensPage();
 }
+
+// Une marque de la page, que l'outil de performances du navigateur et mesure.js lisent.
+EM_JS(void, marqueNavigateur, (const char *etape), { performance.mark(UTF8ToString(etape)); });
+
+void marqueEtape(const char *etape)
+{
+    marqueNavigateur(etape);
+}

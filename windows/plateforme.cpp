@@ -51,8 +51,3 @@ void prepareConsole()
     _setmode(_fileno(stderr), _O_BINARY);
     std::setvbuf(stderr, tamponConsole, _IOFBF, sizeof tamponConsole);
 }
-
-void annoncePartieDecidee()
-{
-    // Rien autour de la fenêtre à prévenir.
-}

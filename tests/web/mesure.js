@@ -1,14 +1,18 @@
 // Mesures du vrai jeu dans Chromium sans tête, comme mesureFenetre les fait sous X :
 // première image après le début du chargement (médiane de plusieurs chargements), temps du fil
 // principal par image quand la souris bouge, et au repos pendant 5 s : temps du fil et réveils (rappels
-// de minuteur, d'image ou de message que la page reçoit). Puis sur le profil d'un téléphone et sur
-// le bureau : la première image à froid (profil vierge) et depuis le cache du travailleur hors ligne,
-// au processeur normal et ralenti quatre fois (médianes de 5), et le temps par image sur le téléphone.
+// de minuteur, d'image ou de message que la page reçoit), et le temps par image sur le téléphone.
+// Puis les étapes de la première image (marques de page.js et du programme, fichiers) à froid (profil
+// vierge) et depuis le cache, sur le bureau, sur le Pixel 5 au processeur x4 et sur des liens lents de
+// 150 ms et de 2 s (médianes de 9 chargements).
 // Avec NUE, le dossier de la fenêtre nue pour le navigateur (fenetreNueWeb) : son temps par image, en
-// tours alternés avec le jeu, le plancher de la pile et du navigateur.
-// Usage : node mesure.js SITE [--court] [--nue NUE]
-// Écrit une ligne « clé valeur » par mesure.
+// tours alternés avec le jeu, et sa première image, chargée en alternance avec celle du jeu : le
+// plancher de la pile et du navigateur.
+// Usage : node mesure.js SITE [--court] [--nue NUE] [--premieres]   (--premieres : les étapes seules)
+// Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { KnownDevices } = require('puppeteer-core');
 const { serveur, navigateur, ouvre } = require('./chromium');
 
@@ -16,6 +20,7 @@ const args = process.argv.slice(2);
 const site = args[0];
 const court = args.includes('--court');
 const nue = args.includes('--nue') ? args[args.indexOf('--nue') + 1] : undefined;
+const premieresSeules = args.includes('--premieres');
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 function mediane(valeurs) {
@@ -42,7 +47,7 @@ async function occupation(session) {
 }
 
 const telephone = KnownDevices['Pixel 5'];
-const chargements = court ? 1 : 5;
+const chargements = court ? 1 : 9;
 
 // La souris : un mouvement toutes les 40 ms, chacun une image (la boucle en prend un toutes les 20 ms).
 // Comme sous X : tout le temps du fil pendant les mouvements, divisé par le nombre d'images.
@@ -63,20 +68,144 @@ async function redessin(page, session, mouvements = court ? 20 : 200) {
   return { images, occupe, parImage: (occupe * 1e6) / Math.max(images, 1), duree };
 }
 
-// Une page chargée dans « contexte » : sa première image depuis le début du chargement, en ms ;
-// « travailleur » : attend ensuite que le travailleur hors ligne tienne la page (son cache est plein).
-async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, travailleur }) {
+// Avant tout script de la page : la date de la première image présentée, à l'image du navigateur qui
+// suit (comme la case a1 du jeu, outilsPage) ; pour la fenêtre nue, dont la première image est blanche.
+function guettePresentation() {
+  const guette = () => {
+    if (window.images > 0)
+      window.premiereVue = performance.now();
+    else
+      requestAnimationFrame(guette);
+  };
+  requestAnimationFrame(guette);
+}
+
+// Dans la page chargée : ses étapes en ms depuis le début de la navigation. Le document, le
+// travailleur qui l'a servi, chaque fichier reçu (« ⇣ nom », Resource Timing), les marques de page.js et
+// du programme, et la première image : la case a1 du jeu, ou la première présentation de la fenêtre nue.
+function lisEtapes() {
+  const t = {};
+  const navigation = performance.getEntriesByType('navigation')[0];
+  if (navigation.workerStart > 0)
+    t.travailleur = navigation.workerStart;
+  t.document = navigation.responseEnd;
+  for (const r of performance.getEntriesByType('resource')) {
+    const nom = new URL(r.name).pathname.replace(/^.*\//, '');
+    if (/\.(js|wasm|data)$/.test(nom) && !(`⇣ ${nom}` in t))
+      t[`⇣ ${nom}`] = r.responseEnd;
+  }
+  for (const m of performance.getEntriesByType('mark'))
+    if (!(m.name in t))
+      t[m.name] = m.startTime;
+  t['première image'] = window.premiereVue !== undefined ? window.premiereVue : window.premiereImage;
+  return t;
+}
+
+// Une page chargée dans « contexte » (le navigateur : son profil, ses caches) : ses étapes ;
+// « travailleur » : attend ensuite que le travailleur hors ligne tienne la page (son cache est plein) ;
+// « nue » : la fenêtre nue, dont la première image est sa première présentation.
+async function chargement(nav, adresse, { appareil, ralenti = 1, contexte, travailleur, nue: pageNue }) {
   const avant = async (page) => {
     if (ralenti !== 1)
       await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: ralenti });
   };
-  const { page } = await ouvre(nav, adresse, undefined, { appareil, contexte, avant });
-  await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 60000 });
-  const ms = await page.evaluate(() => window.premiereImage);
+  const { page } = await ouvre(nav, adresse, pageNue ? guettePresentation : undefined,
+    { appareil, contexte, avant, jusqua: 'domcontentloaded' });
+  await page.waitForFunction((vue) => window[vue] !== undefined, { timeout: 120000 }, pageNue ? 'premiereVue' : 'premiereImage');
+  const etapes = await page.evaluate(lisEtapes);
   if (travailleur)
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
   await page.close();
-  return ms;
+  return etapes;
+}
+
+// Les conditions de la première image : profil, processeur, retard du lien (ms par réponse).
+const conditions = [
+  { nom: 'bureau', ralenti: 1, retard: 0 },
+  { nom: 'pixel5_x4', appareil: telephone, ralenti: 4, retard: 0 },
+  { nom: 'lien_150ms', ralenti: 1, retard: 150 },
+  ...(court ? [] : [{ nom: 'lien_2s', ralenti: 1, retard: 2000 }]),
+];
+
+// Le tableau des étapes d'une condition : une ligne par étape, dans l'ordre du jeu froid, une colonne
+// par page et par cache (médianes, ms depuis le début de la navigation).
+function tableauEtapes(nom, colonnes) {
+  const cles = [];
+  for (const { series } of colonnes)
+    for (const serie of series)
+      for (const [cle, t] of Object.entries(serie))
+        if (!cles.includes(cle) && t !== undefined)
+          cles.push(cle);
+  const medianes = colonnes.map(({ series }) => Object.fromEntries(cles.map((cle) => {
+    const v = series.map((serie) => serie[cle]).filter((t) => t !== undefined);
+    return [cle, v.length ? mediane(v) : undefined];
+  })));
+  const ordre = medianes[0];
+  cles.sort((a, b) => (ordre[a] ?? Infinity) - (ordre[b] ?? Infinity));
+  const lignes = [`| ${nom.padEnd(20)} | ${colonnes.map((c) => c.titre.padStart(10)).join(' | ')} |`,
+    `|${'-'.repeat(22)}|${colonnes.map(() => '-'.repeat(11) + ':').join('|')}|`];
+  for (const cle of cles)
+    lignes.push(`| ${cle.padEnd(20)} | ${medianes.map((m) => (m[cle] === undefined ? '' : m[cle].toFixed(0)).padStart(10)).join(' | ')} |`);
+  return lignes;
+}
+
+// Octets d'un dossier et de ses sous-dossiers ; 0 s'il n'existe pas.
+function taille(dossier) {
+  if (!fs.existsSync(dossier))
+    return 0;
+  return fs.readdirSync(dossier, { withFileTypes: true }).reduce((total, e) => {
+    const chemin = path.join(dossier, e.name);
+    return total + (e.isDirectory() ? taille(chemin) : fs.statSync(chemin).size);
+  }, 0);
+}
+
+// Les premières images, condition par condition : à chaque tour, le jeu puis la fenêtre nue, à froid
+// puis du cache, pour que la charge de la machine pèse autant sur chacun. Le serveur de la fenêtre nue
+// dit ses fichiers bons pour un an : le cache du navigateur les garde sans les redemander, comme le
+// travailleur hors ligne ceux du jeu. Le profil dit enfin si le code compilé d'un .wasm y a été gardé.
+async function premieresImages(nav, srv, adresse, profil) {
+  const pages = [{ cle: 'jeu', srv, adresse, travailleur: true }];
+  let srvNue;
+  if (nue) {
+    srvNue = await serveur(nue);
+    srvNue.prependListener('request', (req, res) => {
+      const entete = res.writeHead;
+      res.writeHead = (statut, champs) => entete.call(res, statut, { ...champs, 'Cache-Control': 'max-age=31536000' });
+    });
+    pages.push({ cle: 'nue', srv: srvNue, adresse: `http://127.0.0.1:${srvNue.address().port}/`, nue: true });
+  }
+  try {
+    for (const c of conditions) {
+      const series = {};
+      for (const p of pages)
+        p.srv.reseau.retard = c.retard;
+      // Une visite d'abord : le cache du profil (et le travailleur du jeu) plein.
+      for (const p of pages)
+        await chargement(nav, p.adresse, { appareil: c.appareil, travailleur: p.travailleur, nue: p.nue });
+      for (let i = 0; i < chargements; i++)
+        for (const cache of ['froid', 'cache'])
+          for (const p of pages) {
+            const contexte = cache === 'froid' ? await nav.createBrowserContext() : undefined;
+            const etapes = await chargement(nav, p.adresse, { appareil: c.appareil, ralenti: c.ralenti, contexte, nue: p.nue });
+            if (contexte)
+              await contexte.close();
+            (series[`${p.cle} ${cache}`] ??= []).push(etapes);
+          }
+      for (const p of pages)
+        p.srv.reseau.retard = 0;
+      const colonnes = Object.entries(series).map(([titre, s]) => ({ titre, series: s }));
+      for (const { titre, series: s } of colonnes)
+        console.log(`web_premiere_${c.nom}_${titre.replace(' ', '_')}_ms ${mediane(s.map((e) => e['première image'])).toFixed(0)}`);
+      console.log();
+      for (const ligne of tableauEtapes(c.nom, colonnes))
+        console.log(ligne);
+      console.log();
+    }
+    console.log(`web_cache_code_wasm_ko ${(taille(path.join(profil, 'Default', 'Code Cache', 'wasm')) / 1024).toFixed(0)}`);
+  } finally {
+    if (srvNue)
+      srvNue.close();
+  }
 }
 
 (async () => {
@@ -84,6 +213,10 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
   const srv = await serveur(site);
   const adresse = `http://127.0.0.1:${srv.address().port}/`;
   try {
+    if (premieresSeules) {
+      await premieresImages(nav, srv, adresse, profil);
+      return;
+    }
     const { page } = await ouvre(nav, adresse, compteReveils);
     await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 30000 });
     const session = await page.createCDPSession();
@@ -112,7 +245,7 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
       const srvNue = await serveur(nue);
       try {
         const { page: pageNue } = await ouvre(nav, `http://127.0.0.1:${srvNue.address().port}/`);
-        // Elle ne peint en blanc qu'au premier événement : sa première présentation (noire) suffit.
+        // Sa première image, blanche, vient sans attendre d'événement.
         await pageNue.waitForFunction(() => window.images > 0, { timeout: 30000 });
         const sessionNue = await pageNue.createCDPSession();
         await sessionNue.send('Performance.enable');
@@ -163,29 +296,13 @@ async function premiereImage(nav, adresse, { appareil, ralenti = 1, contexte, tr
       await page.close();
     }
 
-    // Première image, à froid et depuis le cache du travailleur, normal et ralenti x4.
-    for (const [profil, appareil] of [['bureau', undefined], ['telephone', telephone]]) {
-      for (const ralenti of [1, 4]) {
-        const froid = [];
-        for (let i = 0; i < chargements; i++) {
-          const contexte = await nav.createBrowserContext();
-          froid.push(await premiereImage(nav, adresse, { appareil, ralenti, contexte }));
-          await contexte.close();
-        }
-        console.log(`web_premiere_${profil}_froid_x${ralenti}_ms ${mediane(froid).toFixed(0)}`);
-        const contexte = await nav.createBrowserContext();
-        await premiereImage(nav, adresse, { appareil, contexte, travailleur: true });
-        const cache = [];
-        for (let i = 0; i < chargements; i++)
-          cache.push(await premiereImage(nav, adresse, { appareil, ralenti, contexte, travailleur: true }));
-        await contexte.close();
-        console.log(`web_premiere_${profil}_cache_x${ralenti}_ms ${mediane(cache).toFixed(0)}`);
-      }
-    }
+    // Les étapes de la première image, le jeu et la fenêtre nue chargés l'un après l'autre, à froid
+    // (chaque fois un profil vierge) puis depuis le cache (le profil du navigateur, après une visite).
+    await premieresImages(nav, srv, adresse, profil);
   } finally {
     srv.close();
     await nav.close();
-    require('fs').rmSync(profil, { recursive: true, force: true });
+    fs.rmSync(profil, { recursive: true, force: true });
   }
 })().catch((e) => {
   console.error(`mesure.js : ${e.message}`);
