@@ -51,9 +51,8 @@ function cacheEnAttente() {
   }).then((nom) => nom && caches.has(nom).then((plein) => (plein ? nom : null)));
 }
 
-// Une réponse du cache nommé, sans jamais en créer un vide.
-const duCache = (nom, requete) => caches.has(nom).then((existe) => existe &&
-  caches.open(nom).then((cache) => cache.match(requete, { ignoreSearch: true })));
+// Une réponse du cache nommé, en un seul appel ; un cache absent n'est pas créé vide.
+const duCache = (nom, requete) => caches.match(requete, { cacheName: nom, ignoreSearch: true });
 
 // La page d'accueil : le dossier lui-même, ou index.html, avec ou sans « ? » ni « # ». Une version qui
 // attend la sert déjà.
