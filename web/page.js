@@ -291,6 +291,17 @@
     dit('Chargement… ' + [...recus.values()].join(', '));
   }
 
+  // Les morceaux reçus d'un fichier, bout à bout.
+  function assemble(morceaux, taille) {
+    const octets = new Uint8Array(taille);
+    let fin = 0;
+    for (const morceau of morceaux) {
+      octets.set(morceau, fin);
+      fin += morceau.length;
+    }
+    return octets;
+  }
+
   // Un fichier du jeu, lu octet par octet : ses octets, ou une erreur qui dit pourquoi ; rien pendant
   // 20 s coupe la requête. « compile » : echecs.wasm, compilé pendant qu'il arrive (le navigateur peut
   // alors garder le code compilé), sinon depuis ses octets.
@@ -324,15 +335,10 @@
           montreProgres(nom, recu, total);
       }
       marque(nom);
-      const octets = new Uint8Array(recu);
-      let fin = 0;
-      for (const morceau of morceaux) {
-        octets.set(morceau, fin);
-        fin += morceau.length;
-      }
       if (!compile)
-        return octets.buffer;
-      const module = await (enFlux ? enFlux.catch(() => WebAssembly.compile(octets)) : WebAssembly.compile(octets));
+        return assemble(morceaux, recu).buffer;
+      // Les octets rassemblés seulement si la compilation au fil de l'eau n'a pas pu se faire.
+      const module = await (enFlux || Promise.reject()).catch(() => WebAssembly.compile(assemble(morceaux, recu)));
       marque('compilation');
       return module;
     } catch (e) {
