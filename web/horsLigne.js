@@ -17,8 +17,12 @@ const nomCache = cacheDe(version);
 
 self.addEventListener('install', (e) => {
   // Tout ou rien (addAll) ; revalidés auprès du serveur, jamais tirés du cache HTTP sans le demander.
+  // Une version plus ancienne qui prend la main pendant ce temps efface les autres caches du dossier,
+  // celui-ci compris : l'installation échoue alors, et sera reprise à la prochaine vérification.
   e.waitUntil(caches.open(nomCache)
     .then((cache) => cache.addAll(fichiers.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => caches.has(nomCache))
+    .then((garde) => { if (!garde) throw new Error('cache effacé pendant son remplissage'); })
     .catch((erreur) => caches.delete(nomCache).then(() => { throw erreur; })));
 });
 
