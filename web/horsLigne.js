@@ -35,7 +35,7 @@ self.addEventListener('message', (e) => {
   self.skipWaiting();
 });
 
-// Seuls les anciens caches de ce dossier partent.
+// Seuls les autres caches de ce dossier partent.
 self.addEventListener('activate', (e) => {
   e.waitUntil(caches.keys()
     .then((noms) => Promise.all(noms.filter((n) => n.startsWith(prefixe) && n !== nomCache).map((n) => caches.delete(n))))

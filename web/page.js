@@ -264,10 +264,7 @@
 
   // Une erreur que personne n'attendait (un fichier du jeu qui ne vient pas est dit par fichierManque).
   window.addEventListener('error', (e) => {
-    const quoi = String(e.message || e.error || '');
-    const fichier = /echecs\.(data|wasm)/.exec(quoi);
-    dit('Le jeu ne peut pas démarrer : ' + (fichier ? 'le fichier ' + fichier[0] + " n'a pas pu être chargé."
-                                                    : 'erreur inattendue (' + quoi + ').'), true);
+    dit(`Le jeu ne peut pas démarrer : erreur inattendue (${String(e.message || e.error || '')}).`, true);
   });
 
   // Les fichiers du jeu, demandés à la version de la page (« page.js?v= », web/nommeCache.cmake) : le
@@ -382,11 +379,7 @@
         nouvelle.hidden = true;
         place();
       },
-      onAbort: (raison) => {
-        const fichier = /echecs\.(data|wasm)/.exec(String(raison));
-        dit('Le jeu ne peut pas démarrer : ' + (fichier ? 'le fichier ' + fichier[0] + " n'a pas pu être chargé."
-                                                        : "arrêt imprévu (" + raison + ")."), true);
-      },
+      onAbort: (raison) => dit(`Le jeu ne peut pas démarrer : arrêt imprévu (${raison}).`, true),
       onExit: (statut) => {
         document.body.dataset.statut = statut;
         dit(statut !== 0 ? 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').'
