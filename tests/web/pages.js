@@ -88,11 +88,14 @@ function outilsPage() {
     window.images++;
     return dessine.apply(this, args);
   };
-  // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide.
+  // Date de la première image : un pixel de la case a1 qui n'est plus celui d'une toile vide. Rien n'est
+  // lu avant une première présentation (lire la toile à chaque image prendrait au jeu du temps du fil
+  // pendant son chargement), sauf si les outils arrivent après celle-ci (WebKit).
+  const tard = document.readyState === 'complete';
   const guette = () => {
     // Avant la première image du jeu, la toile est transparente.
     const toile = document.getElementById('canvas');
-    if (toile && toile.width === 1024) {
+    if (toile && toile.width === 1024 && (window.images > 0 || tard)) {
       const p = window.lisToile(40, 700, 1, 1).data;
       if (p[3] !== 0 && (p[0] !== 0 || p[1] !== 0 || p[2] !== 0)) {
         window.premiereImage = performance.now();
