@@ -345,6 +345,26 @@
     }
   }
 
+  // echecs.js demandé tout de suite comme script : le navigateur le lit et le prépare pendant que le reste
+  // arrive, et la balise qui le lancera le reprend sans autre requête. Résolu une fois là.
+  function prechargeProgramme() {
+    const lien = document.createElement('link');
+    if (!lien.relList || !lien.relList.supports('preload'))
+      return Promise.resolve();
+    const la = new Promise((ok, echec) => {
+      lien.onload = () => {
+        marque('echecs.js');
+        ok();
+      };
+      lien.onerror = () => echec(new Error('refusé'));
+    });
+    lien.rel = 'preload';
+    lien.as = 'script';
+    lien.href = aSaVersion('echecs.js');
+    document.head.appendChild(lien);
+    return la;
+  }
+
   // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
   // Il vérifie aussi s'il y a une nouvelle version ; elle servira un chargement suivant.
   // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
@@ -396,9 +416,10 @@
       fichierManque(nom, e.message);
       throw e;
     });
-    const programme = charge('echecs.js');
+    const programme = prechargeProgramme();
     const compile = charge('echecs.wasm', { montre: true, compile: true });
     const donnees = charge('echecs.data', { montre: true });
+    programme.catch(() => {});
     compile.catch(() => {});
     window.Module.locateFile = aSaVersion;
     window.Module.instantiateWasm = (importations, recu) => {
@@ -410,14 +431,16 @@
         .catch((e) => dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
     };
-    Promise.all([programme, donnees]).then(([, paquet]) => {
+    // echecs.js, une fois echecs.data là ; s'il n'est toujours pas arrivé 20 s après, il ne viendra plus.
+    const silence = () => new Promise((ok, echec) => setTimeout(() => echec(new Error(`rien reçu en ${silenceMax / 1000} s`)), silenceMax));
+    donnees.then((paquet) => Promise.race([programme, silence()]).then(() => {
       window.Module.getPreloadedPackage = () => paquet;
       const script = document.createElement('script');
       script.src = aSaVersion('echecs.js');
       script.onerror = () => fichierManque('echecs.js', 'refusé');
       document.body.appendChild(script);
       marque('echecs.js ajouté');
-    }, () => {});
+    }, (e) => fichierManque('echecs.js', e.message)), () => {});
   }
 
   place();

@@ -1,7 +1,7 @@
 // Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js).
 // Dans Chromium : première image, coups à la souris, partie jusqu'au roi pris et « Rejouer », le clavier
-// et Échap, une fenêtre de 200 x 150, clic droit, sans WebAssembly, fichier de données absent ; puis sur
-// un téléphone et une tablette (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de
+// et Échap, une fenêtre de 200 x 150, clic droit, sans WebAssembly, echecs.data ou echecs.js absent ;
+// puis sur un téléphone et une tablette (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de
 // l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et une
 // nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
 // Dans Firefox et WebKit, les mêmes cas, écrits une fois, pour ceux de « communs » ; un moteur dit ce
@@ -28,7 +28,7 @@ const moteurs = {
 };
 // Les cas que passent les trois moteurs ; Chromium passe tous les autres aussi.
 const communs = ['premiereImage', 'selectionEtCoup', 'roiPris', 'echap', 'petiteFenetre', 'horsLigne', 'reseauMauvais',
-  'nouvelleVersion', 'donneesBloquees', 'gestes'];
+  'nouvelleVersion', 'fichiersBloques', 'programmeAbsent', 'gestes'];
 
 const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice(2);
 const racine = path.resolve(__dirname, '..', '..');
@@ -216,6 +216,9 @@ const cas = {
       `haut ${haut.pixels}/${haut.max}, panneau ${panneau.pixels}/${panneau.max}`);
     const aide = ecarts(img, largeur, attendu, 640, 0, 0, largeur, decalage, 0, 0);
     verifie("la ligne d'aide est écrite (bande du haut non blanche)", aide.pixels > 0);
+    const demandes = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name));
+    verifie('echecs.js demandé une seule fois', demandes.filter((n) => /\/echecs\.js(\?|$)/.test(n)).length === 1,
+      demandes.join(' '));
   },
 
   // Gauche sur e2 choisit ; droit sur e4 joue le pion ; le trait passe aux Noirs.
@@ -354,16 +357,20 @@ const cas = {
       !performance.getEntriesByType('resource').some((r) => r.name.endsWith('echecs.js'))));
   },
 
-  // echecs.data absent : une ligne en français, pas une page vide.
-  async donneesAbsentes(page) {
-    await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
-    const ligne = await page.evaluate(() => document.body.dataset.erreur);
-    console.log(`        ligne montrée : ${ligne}`);
-    verifie('echecs.data absent : la ligne le dit en français', /echecs\.data n'a pas pu être chargé/.test(ligne), ligne);
-    const visible = await page.evaluate(() => getComputedStyle(document.getElementById('etat')).display !== 'none');
-    verifie('echecs.data absent : la ligne est visible', visible);
-  },
+  // echecs.data ou echecs.js absent : une ligne en français qui le nomme, pas une page vide.
+  donneesAbsentes: (page) => fichierAbsent(page, 'echecs.data'),
+  programmeAbsent: (page) => fichierAbsent(page, 'echecs.js'),
 };
+
+async function fichierAbsent(page, nom) {
+  await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: delai });
+  const ligne = await page.evaluate(() => document.body.dataset.erreur);
+  console.log(`        ligne montrée : ${ligne}`);
+  verifie(`${nom} absent : la ligne le dit en français`, ligne.includes(`le fichier ${nom} n'a pas pu être chargé`), ligne);
+  const vue = await page.evaluate(() => ({ visible: getComputedStyle(document.getElementById('etat')).display !== 'none',
+    bouton: !document.getElementById('reessayer').hidden }));
+  verifie(`${nom} absent : la ligne est visible, « Réessayer » offert`, vue.visible && vue.bouton, JSON.stringify(vue));
+}
 
 // ---- Sur un téléphone et une tablette (profils de puppeteer, écran tactile) ----
 
@@ -880,26 +887,33 @@ const casAuDoigt = {
     });
   },
 
-  // Première visite, echecs.data coupé à mi-chemin : ses octets comptés, puis après 20 s une ligne qui le
-  // nomme et « Réessayer », qui recharge et joue une fois le fichier revenu.
-  async donneesBloquees(ctx) {
-    await surSites(ctx, [''], async (sites) => {
-      sites.srv.reseau.fichiers['echecs.data'] = 'coupe';
-      const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
-      await page.waitForFunction(() => /echecs\.data \d+ \/ \d+ Ko/.test(document.getElementById('etat').textContent),
-        { timeout: delai, polling: 50 });
-      verifie('echecs.data en route : la ligne compte ses octets', true);
-      await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: 40000 });
-      const vue = await page.evaluate(() => ({ ligne: document.body.dataset.erreur,
-        bouton: !document.getElementById('reessayer').hidden }));
-      verifie('echecs.data bloqué : la ligne le nomme, « Réessayer » offert',
-        /echecs\.data n'a pas pu être chargé \(rien reçu en 20 s\)/.test(vue.ligne) && vue.bouton, JSON.stringify(vue));
-      delete sites.srv.reseau.fichiers['echecs.data'];
-      await page.evaluate(() => { window.avantReessai = true; });
-      await page.click('#reessayer');
-      await page.waitForFunction(() => !window.avantReessai && window.premiereImage !== undefined, { timeout: delai });
-      verifie('« Réessayer » : le jeu démarre', true);
-      await fin();
+  // Première visite, un fichier bloqué : echecs.data coupé à mi-chemin (ses octets comptés), echecs.js
+  // sans réponse. Après 20 s, une ligne qui le nomme et « Réessayer », qui recharge et joue une fois le
+  // fichier revenu.
+  async fichiersBloques(ctx) {
+    // Un dossier chacun : chaque fois une première visite, sans travailleur hors ligne.
+    const bloques = [['echecs.data', 'coupe', 'donnees'], ['echecs.js', 'muet', 'programme']];
+    await surSites(ctx, bloques.map(([, , dossier]) => dossier), async (sites) => {
+      for (const [nom, regle, dossier] of bloques) {
+        sites.srv.reseau.fichiers[nom] = regle;
+        const { page, fin } = await ctx.ouvre({ adresse: sites.adresse(dossier) });
+        if (nom === 'echecs.data') {
+          await page.waitForFunction(() => /echecs\.data \d+ \/ \d+ Ko/.test(document.getElementById('etat').textContent),
+            { timeout: delai, polling: 50 });
+          verifie('echecs.data en route : la ligne compte ses octets', true);
+        }
+        await page.waitForFunction(() => document.body.dataset.erreur !== undefined, { timeout: 40000 });
+        const vue = await page.evaluate(() => ({ ligne: document.body.dataset.erreur,
+          bouton: !document.getElementById('reessayer').hidden }));
+        verifie(`${nom} bloqué : la ligne le nomme, « Réessayer » offert`,
+          vue.ligne.includes(`${nom} n'a pas pu être chargé (rien reçu en 20 s)`) && vue.bouton, JSON.stringify(vue));
+        delete sites.srv.reseau.fichiers[nom];
+        await page.evaluate(() => { window.avantReessai = true; });
+        await page.click('#reessayer');
+        await page.waitForFunction(() => !window.avantReessai && window.premiereImage !== undefined, { timeout: delai });
+        verifie(`${nom} revenu, « Réessayer » : le jeu démarre`, true);
+        await fin();
+      }
     });
   },
 
@@ -989,7 +1003,7 @@ async function passeMoteur(nav, linux, attendu) {
     try {
       if (nom in cas) {
         // Un cas du bureau : une page, à la souris.
-        const absents = nom === 'donneesAbsentes' ? ['echecs.data'] : [];
+        const absents = { donneesAbsentes: ['echecs.data'], programmeAbsent: ['echecs.js'] }[nom] || [];
         const preparation = nom === 'sansWebAssembly' ? () => { delete window.WebAssembly; } : undefined;
         const { page } = await ctx.ouvre({ absents, preparation });
         await fonction(page, linux, attendu, ctx);
