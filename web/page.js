@@ -346,23 +346,27 @@
   }
 
   // echecs.js demandé tout de suite comme script : le navigateur le lit et le prépare pendant que le reste
-  // arrive, et la balise qui le lancera le reprend sans autre requête. Résolu une fois là.
+  // arrive, et la balise qui le lancera le reprend sans autre requête.
   function prechargeProgramme() {
     const lien = document.createElement('link');
-    if (!lien.relList || !lien.relList.supports('preload'))
-      return Promise.resolve();
-    const la = new Promise((ok, echec) => {
-      lien.onload = () => {
-        marque('echecs.js');
-        ok();
-      };
-      lien.onerror = () => echec(new Error('refusé'));
-    });
     lien.rel = 'preload';
     lien.as = 'script';
     lien.href = aSaVersion('echecs.js');
     document.head.appendChild(lien);
-    return la;
+  }
+
+  // echecs.js lancé ; s'il n'est toujours pas là 20 s après, il ne viendra plus.
+  function lanceProgramme() {
+    const script = document.createElement('script');
+    const silence = setTimeout(() => fichierManque('echecs.js', `rien reçu en ${silenceMax / 1000} s`), silenceMax);
+    script.onload = () => clearTimeout(silence);
+    script.onerror = () => {
+      clearTimeout(silence);
+      fichierManque('echecs.js', 'refusé');
+    };
+    script.src = aSaVersion('echecs.js');
+    document.body.appendChild(script);
+    marque('echecs.js ajouté');
   }
 
   // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
@@ -416,10 +420,9 @@
       fichierManque(nom, e.message);
       throw e;
     });
-    const programme = prechargeProgramme();
+    prechargeProgramme();
     const compile = charge('echecs.wasm', { montre: true, compile: true });
     const donnees = charge('echecs.data', { montre: true });
-    programme.catch(() => {});
     compile.catch(() => {});
     window.Module.locateFile = aSaVersion;
     window.Module.instantiateWasm = (importations, recu) => {
@@ -431,16 +434,10 @@
         .catch((e) => dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
     };
-    // echecs.js, une fois echecs.data là ; s'il n'est toujours pas arrivé 20 s après, il ne viendra plus.
-    const silence = () => new Promise((ok, echec) => setTimeout(() => echec(new Error(`rien reçu en ${silenceMax / 1000} s`)), silenceMax));
-    donnees.then((paquet) => Promise.race([programme, silence()]).then(() => {
+    donnees.then((paquet) => {
       window.Module.getPreloadedPackage = () => paquet;
-      const script = document.createElement('script');
-      script.src = aSaVersion('echecs.js');
-      script.onerror = () => fichierManque('echecs.js', 'refusé');
-      document.body.appendChild(script);
-      marque('echecs.js ajouté');
-    }, (e) => fichierManque('echecs.js', e.message)), () => {});
+      lanceProgramme();
+    }, () => {});
   }
 
   place();
