@@ -825,8 +825,22 @@ const casAuDoigt = {
   // lien où chaque réponse tarde 2 s : après une visite, le jeu démarre de son cache sans l'attendre.
   async reseauMauvais(ctx) {
     await surSites(ctx, [''], async (sites) => {
+      // La première visite sur un lien de 0,3 s : les deux scripts demandés ensemble, puis les trois
+      // fichiers du jeu ensemble ; aucun n'attend qu'un autre soit arrivé.
+      sites.srv.reseau.retard = 300;
       const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
       await premiereVisite(page);
+      const vagues = await page.evaluate(() => {
+        const premiere = (nom) => performance.getEntriesByType('resource').find((r) => new URL(r.name).pathname.endsWith(`/${nom}`));
+        const vague = (noms) => {
+          const demandes = noms.map(premiere);
+          return demandes.every(Boolean) &&
+            Math.max(...demandes.map((r) => r.startTime)) < Math.min(...demandes.map((r) => r.responseEnd));
+        };
+        return { scripts: vague(['toucher.js', 'page.js']), jeu: vague(['echecs.js', 'echecs.wasm', 'echecs.data']) };
+      });
+      verifie('lien lent, première visite : toucher.js et page.js demandés ensemble', vagues.scripts);
+      verifie('lien lent, première visite : echecs.js, .wasm et .data demandés ensemble', vagues.jeu);
       for (const [libelle, reseau] of [['serveur muet', { muet: true }], ['serveur muet, deuxième fois', { muet: true }],
         ['lien de 2 s', { retard: 2000 }]]) {
         Object.assign(sites.srv.reseau, { muet: false, retard: 0 }, reseau);
