@@ -213,8 +213,12 @@
   if (window.visualViewport)
     window.visualViewport.addEventListener('resize', place);
 
-  // Une seule ligne dit où en est le jeu ; la première erreur reste.
+  // Une seule ligne dit où en est le jeu ; la première erreur reste. Une progression en attente
+  // (montreProgres) n'y revient pas après elle.
+  let progres = 0;
   function dit(texte, erreur) {
+    cancelAnimationFrame(progres);
+    progres = 0;
     if (fini)
       return;
     etat.textContent = texte;
@@ -280,12 +284,14 @@
     place();
   }
 
-  // Pendant le chargement, les octets reçus des deux gros fichiers.
+  // Pendant le chargement, les octets reçus des deux gros fichiers : montrés une fois par image du
+  // navigateur, pas à chaque morceau reçu (chaque ligne replace la page, ce qui prend le fil principal).
   const recus = new Map();
   const enKo = (octets) => Math.round(octets / 1024);
   function montreProgres(nom, recu, total) {
     recus.set(nom, `${nom} ${enKo(recu)}${total ? ' / ' + enKo(total) : ''} Ko`);
-    dit('Chargement… ' + [...recus.values()].join(', '));
+    if (!progres)
+      progres = requestAnimationFrame(() => dit('Chargement… ' + [...recus.values()].join(', ')));
   }
 
   // Les morceaux reçus d'un fichier, bout à bout.
