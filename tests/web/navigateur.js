@@ -1,9 +1,9 @@
 // Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js).
 // Dans Chromium : première image, coups à la souris, partie jusqu'au roi pris et « Rejouer », le clavier
 // et Échap, une fenêtre de 200 x 150, clic droit, sans WebAssembly, echecs.data ou echecs.js absent ;
-// puis sur un téléphone et une tablette (profils de puppeteer, dans les deux sens) : l'échiquier à la taille de
-// l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne et une
-// nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
+// puis sur un téléphone et une tablette (profils de puppeteer, dans les deux sens) : l'échiquier à la
+// taille de l'écran, une partie au doigt, les gestes, la rotation, « Nouvelle partie », le jeu hors ligne
+// et une nouvelle version, l'installation, sans travailleur hors ligne, depuis file://.
 // Dans Firefox et WebKit, les mêmes cas, écrits une fois, pour ceux de « communs » ; un moteur dit ce
 // que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit aussi.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
@@ -823,6 +823,7 @@ const casAuDoigt = {
 
   // Le serveur qui prend les connexions sans jamais répondre (portail captif, mandataire bloqué), puis un
   // lien où chaque réponse tarde 2 s : après une visite, le jeu démarre de son cache sans l'attendre.
+  // Avant, la visite elle-même sur un lien lent : pas un aller-retour de trop.
   async reseauMauvais(ctx) {
     await surSites(ctx, [''], async (sites) => {
       // La première visite sur un lien de 0,3 s : les deux scripts demandés ensemble, puis les trois
@@ -831,7 +832,8 @@ const casAuDoigt = {
       const { page, fin } = await ctx.ouvre({ adresse: sites.adresse('') });
       await premiereVisite(page);
       const vagues = await page.evaluate(() => {
-        const premiere = (nom) => performance.getEntriesByType('resource').find((r) => new URL(r.name).pathname.endsWith(`/${nom}`));
+        const premiere = (nom) => performance.getEntriesByType('resource')
+          .find((r) => new URL(r.name).pathname.endsWith(`/${nom}`));
         const vague = (noms) => {
           const demandes = noms.map(premiere);
           return demandes.every(Boolean) &&
