@@ -276,6 +276,7 @@
   const version = new URL(document.currentScript.src).searchParams.get('v');
   const aSaVersion = (nom) => (version ? `${nom}?v=${version}` : nom);
   const silenceMax = 20000; // ms sans un octet : le fichier ne viendra plus
+  const rienRecu = `rien reçu en ${silenceMax / 1000} s`;
 
   // Un fichier du jeu qui ne vient pas : la ligne le nomme, « Réessayer » recharge la page.
   function fichierManque(nom, pourquoi) {
@@ -345,7 +346,7 @@
       marque('compilation');
       return module;
     } catch (e) {
-      throw new Error(coupe.signal.aborted ? `rien reçu en ${silenceMax / 1000} s` : e.message);
+      throw new Error(coupe.signal.aborted ? rienRecu : e.message);
     } finally {
       clearTimeout(minuteur);
     }
@@ -364,7 +365,7 @@
   // echecs.js lancé ; s'il n'est toujours pas là 20 s après, il ne viendra plus.
   function lanceProgramme() {
     const script = document.createElement('script');
-    const silence = setTimeout(() => fichierManque('echecs.js', `rien reçu en ${silenceMax / 1000} s`), silenceMax);
+    const silence = setTimeout(() => fichierManque('echecs.js', rienRecu), silenceMax);
     script.onload = () => clearTimeout(silence);
     script.onerror = () => {
       clearTimeout(silence);
