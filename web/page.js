@@ -397,7 +397,6 @@
       print: (ligne) => console.log(ligne),
       // Les lignes du jeu sur stderr (démarrage manqué) sont pour le joueur.
       printErr: (ligne) => { console.error(ligne); if (ligne.startsWith('echecs :')) dit(ligne, true); },
-      setStatus: () => {},
       onRuntimeInitialized: () => {
         dit('');
         nouvelle.hidden = false;
@@ -447,7 +446,7 @@
     }, () => {});
   }
 
-  place();
+  // La page est placée par la première ligne dite.
   if (typeof WebAssembly !== 'object') {
     dit("Ce navigateur ne sait pas exécuter WebAssembly : le jeu ne peut pas y tourner. " +
         "Essayez un navigateur récent (Firefox, Chromium, Safari).", true);
