@@ -307,8 +307,8 @@
   }
 
   // Un fichier du jeu, lu octet par octet : ses octets, ou une erreur qui dit pourquoi ; rien pendant
-  // 20 s coupe la requête. « compile » : echecs.wasm, compilé pendant qu'il arrive (le navigateur peut
-  // alors garder le code compilé), sinon depuis ses octets.
+  // 20 s coupe la requête. « compile » : echecs.wasm, compilé pendant qu'il arrive, sinon depuis ses
+  // octets (Chromium n'en reprend pas le code compilé d'une visite à l'autre : docs/performances.md).
   async function telecharge(nom, { montre = false, compile = false } = {}) {
     const coupe = new AbortController();
     let minuteur = 0;
