@@ -7,11 +7,13 @@
 // 150 ms et de 2 s (médianes de 9 chargements).
 // Avec NUE, le dossier de la fenêtre nue pour le navigateur (fenetreNueWeb) : son temps par image, en
 // tours alternés avec le jeu, et sa première image, chargée en alternance avec celle du jeu : le
-// plancher de la pile et du navigateur.
+// plancher de la pile et du navigateur ; et celle du programme du jeu seul dans la page de la fenêtre
+// nue, qui sépare le coût du programme de celui de sa page.
 // Usage : node mesure.js SITE [--court] [--nue NUE] [--premieres]   (--premieres : les étapes seules)
 // Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { KnownDevices } = require('puppeteer-core');
 const { serveur, navigateur, ouvre } = require('./chromium');
@@ -142,10 +144,11 @@ function tableauEtapes(nom, colonnes) {
   })));
   const ordre = medianes[0];
   cles.sort((a, b) => (ordre[a] ?? Infinity) - (ordre[b] ?? Infinity));
-  const lignes = [`| ${nom.padEnd(20)} | ${colonnes.map((c) => c.titre.padStart(10)).join(' | ')} |`,
-    `|${'-'.repeat(22)}|${colonnes.map(() => '-'.repeat(11) + ':').join('|')}|`];
+  const larges = colonnes.map((c) => Math.max(10, c.titre.length));
+  const lignes = [`| ${nom.padEnd(20)} | ${colonnes.map((c, i) => c.titre.padStart(larges[i])).join(' | ')} |`,
+    `|${'-'.repeat(22)}|${larges.map((l) => '-'.repeat(l + 1) + ':').join('|')}|`];
   for (const cle of cles)
-    lignes.push(`| ${cle.padEnd(20)} | ${medianes.map((m) => (m[cle] === undefined ? '' : m[cle].toFixed(0)).padStart(10)).join(' | ')} |`);
+    lignes.push(`| ${cle.padEnd(20)} | ${medianes.map((m, i) => (m[cle] === undefined ? '' : m[cle].toFixed(0)).padStart(larges[i])).join(' | ')} |`);
   return lignes;
 }
 
@@ -159,22 +162,44 @@ function taille(dossier) {
   }, 0);
 }
 
-// Les premières images, condition par condition : à chaque tour, le jeu puis la fenêtre nue, à froid
-// puis du cache, pour que la charge de la machine pèse autant sur chacun. Le serveur de la fenêtre nue
-// dit ses fichiers bons pour un an : le cache du navigateur les garde sans les redemander, comme le
-// travailleur hors ligne ceux du jeu. Le profil dit enfin si le code compilé d'un .wasm y a été gardé.
+// Un dossier servi comme ses fichiers bons pour un an : le cache du navigateur les garde sans les
+// redemander, comme le travailleur hors ligne ceux du jeu.
+async function serveurGarde(dossier) {
+  const srvGarde = await serveur(dossier);
+  srvGarde.prependListener('request', (req, res) => {
+    const entete = res.writeHead;
+    res.writeHead = (statut, champs) => entete.call(res, statut, { ...champs, 'Cache-Control': 'max-age=31536000' });
+  });
+  return srvGarde;
+}
+
+// Le programme du jeu seul (echecs.js, .wasm, .data du site) dans la page de la fenêtre nue : ni
+// page.js, ni travailleur hors ligne. Entre lui et la fenêtre nue, le coût du programme ; entre lui et
+// le jeu, celui de sa page.
+function programmeSeul() {
+  const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'programmeSeul.'));
+  const page = fs.readFileSync(path.join(nue, 'index.html'), 'utf8');
+  if (!page.includes('"fenetreNue.js"'))
+    throw new Error(`pas de fenetreNue.js dans ${nue}/index.html`);
+  fs.writeFileSync(path.join(dossier, 'index.html'), page.replace('"fenetreNue.js"', '"echecs.js"'));
+  for (const nom of ['echecs.js', 'echecs.wasm', 'echecs.data'])
+    fs.copyFileSync(path.join(site, nom), path.join(dossier, nom));
+  return dossier;
+}
+
+// Les premières images, condition par condition : à chaque tour, le jeu, puis la fenêtre nue et le
+// programme seul servis comme gardés un an (serveurGarde), à froid puis du cache, pour que la charge de
+// la machine pèse autant sur chacun. Le profil dit enfin si le code compilé d'un .wasm y a été gardé.
 async function premieresImages(nav, srv, adresse, profil) {
   const pages = [{ cle: 'jeu', srv, adresse, travailleur: true }];
-  let srvNue;
-  if (nue) {
-    srvNue = await serveur(nue);
-    srvNue.prependListener('request', (req, res) => {
-      const entete = res.writeHead;
-      res.writeHead = (statut, champs) => entete.call(res, statut, { ...champs, 'Cache-Control': 'max-age=31536000' });
-    });
-    pages.push({ cle: 'nue', srv: srvNue, adresse: `http://127.0.0.1:${srvNue.address().port}/`, nue: true });
-  }
+  const dossierSeul = nue ? programmeSeul() : undefined;
   try {
+    if (nue) {
+      const srvNue = await serveurGarde(nue);
+      pages.push({ cle: 'nue', srv: srvNue, adresse: `http://127.0.0.1:${srvNue.address().port}/`, nue: true });
+      const srvSeul = await serveurGarde(dossierSeul);
+      pages.push({ cle: 'programme', srv: srvSeul, adresse: `http://127.0.0.1:${srvSeul.address().port}/` });
+    }
     for (const c of conditions) {
       const series = {};
       for (const p of pages)
@@ -203,8 +228,10 @@ async function premieresImages(nav, srv, adresse, profil) {
     }
     console.log(`web_cache_code_wasm_ko ${(taille(path.join(profil, 'Default', 'Code Cache', 'wasm')) / 1024).toFixed(0)}`);
   } finally {
-    if (srvNue)
-      srvNue.close();
+    for (const p of pages.slice(1))
+      p.srv.close();
+    if (dossierSeul)
+      fs.rmSync(dossierSeul, { recursive: true, force: true });
   }
 }
 
