@@ -197,7 +197,11 @@
     if (premiereImage) {
       marque('presentation');
       premiereImage = false;
-      setTimeout(inscritHorsLigne, 0);
+      // Après que le navigateur a montré l'échiquier : rien de plus sur le chemin de sa première image.
+      setTimeout(() => {
+        partieOuverte();
+        inscritHorsLigne();
+      }, 0);
     }
   };
   // SDL ne peut pas détruire sa toile en fermant sa fenêtre : il la met à 0 x 0, ce qui l'efface. La
@@ -376,6 +380,13 @@
     marque('echecs.js ajouté');
   }
 
+  // L'échiquier est là : la ligne de chargement s'efface, la partie peut être abandonnée, le clavier va au jeu.
+  function partieOuverte() {
+    nouvelle.hidden = false;
+    dit('');
+    toile.focus();
+  }
+
   // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
   // Il vérifie aussi s'il y a une nouvelle version ; elle servira un chargement suivant.
   // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
@@ -397,12 +408,6 @@
       print: (ligne) => console.log(ligne),
       // Les lignes du jeu sur stderr (démarrage manqué) sont pour le joueur.
       printErr: (ligne) => { console.error(ligne); if (ligne.startsWith('echecs :')) dit(ligne, true); },
-      onRuntimeInitialized: () => {
-        dit('');
-        nouvelle.hidden = false;
-        place();
-        toile.focus();
-      },
       // Appelé par le jeu dès qu'un roi est pris (web/plateforme.cpp) : plus de partie à abandonner.
       partieDecidee: () => {
         decidee = true;
