@@ -59,9 +59,7 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // Démarrage et arrêt
 void initialiseEtat(EtatJeu &etat);
 bool demarre(EtatJeu &etat);   // faux : message sur stderr, tout est déjà libéré
-const char *erreurDemarrage(); // la ligne du dernier démarrage manqué
-// Le joueur voit aussi cette ligne quand aucune console ne la montre.
-void montreErreurDemarrage(const char *ligne);
+const char *erreurDemarrage(); // la ligne du dernier démarrage manqué, que montreErreurDemarrage montre aussi
 bool ouvreFenetre(EtatJeu &etat);
 bool chargeImages(EtatJeu &etat);
 bool ouvrePolices(EtatJeu &etat);

@@ -1,5 +1,6 @@
 // La partie entière, du démarrage à l'arrêt.
 #include "etatJeu.h"
+#include "plateforme.h"
 
 extern "C" int SDL_main(int, char *[])
 {
@@ -9,7 +10,7 @@ extern "C" int SDL_main(int, char *[])
     if (!demarre(etat))
     {
         // La fenêtre est déjà fermée : seule la ligne reste devant le joueur.
-        montreErreurDemarrage(erreurDemarrage());
+        montreErreurDemarrage(titreFenetre, erreurDemarrage());
         return 1;
     }
 

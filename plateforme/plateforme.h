@@ -52,6 +52,9 @@ EcranDesigne ecranDesigne();
 void definisVariable(const char *nom, const char *valeur); // valeur nullptr : la variable est retirée
 void prepareConsole();
 extern const char peripheriqueNul[];
+// Un démarrage manqué, pour le joueur qu'aucune console ne voit : sous Windows, une boîte de message au
+// titre donné ; ailleurs rien, la ligne sur stderr reste (terminal, menu, page du navigateur).
+void montreErreurDemarrage(const char *titre, const char *ligne);
 // Sous sdl12-compat, l'attente de la SDL 2 qu'il a déjà chargée ; nullptr si SDL 2 n'est pas dans le
 // processus (un autre SDL 1.2) ou si SDL_WaitEvent dort déjà (le navigateur).
 AttenteSdl2 attenteSdl2();

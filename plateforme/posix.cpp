@@ -27,3 +27,9 @@ void prepareConsole()
 {
     // Le terminal lit déjà l'UTF-8 de nos lignes.
 }
+
+void montreErreurDemarrage(const char *, const char *)
+{
+    // Lancé d'un terminal ou d'un menu, le jeu laisse sa ligne sur stderr, que l'un ou l'autre garde ; la
+    // page du navigateur la montre.
+}

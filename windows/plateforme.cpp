@@ -12,6 +12,13 @@ namespace {
 
 char tamponConsole[BUFSIZ];
 
+// Texte UTF-8 vers UTF-16, comme le veut l'interface de Windows.
+void versUtf16(const char *texte, wchar_t *sortie, int taille)
+{
+    if (MultiByteToWideChar(CP_UTF8, 0, texte, -1, sortie, taille) == 0)
+        sortie[0] = L'\0';
+}
+
 } // namespace
 
 const char peripheriqueNul[] = "NUL";
@@ -50,4 +57,14 @@ void prepareConsole()
     // donc entières, en binaire, à la sortie du programme.
     _setmode(_fileno(stderr), _O_BINARY);
     std::setvbuf(stderr, tamponConsole, _IOFBF, sizeof tamponConsole);
+}
+
+void montreErreurDemarrage(const char *titre, const char *ligne)
+{
+    // Le jeu n'a pas de console : la ligne va dans une boîte de message.
+    wchar_t message[512];
+    wchar_t titreLarge[64];
+    versUtf16(ligne, message, 512);
+    versUtf16(titre, titreLarge, 64);
+    MessageBoxW(nullptr, message, titreLarge, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

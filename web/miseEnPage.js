@@ -1,0 +1,134 @@
+// La mise en page : comment montrer la toile du jeu dans la fenêtre, et la ligne du trait copiée à côté
+// de l'échiquier quand il est montré seul. Ce script ne fait que choisir, une classe sur <html> et
+// l'échelle --e ; page.css place les boîtes :
+// - « entiere » : l'image entière, la plus grande toile 4:3 ; l'aide et les boutons « autour » (dessus et
+//   dessous), à « cote », ou « dessus » (sur le bandeau du haut et le panneau de droite) ;
+// - « plateau » : l'échiquier seul, quand ses cases y sont plus grandes (un téléphone, une tablette en
+//   hauteur) ; les lignes « dessous », ou à « cote » dans une colonne de largeur --colonne ;
+// - « empilee » : rien ne tient (200 x 150 px) ; tout l'un sous l'autre, et la page défile.
+// Le choix dépend de la hauteur des lignes, qui se replient : refait quand la fenêtre change ou qu'une
+// ligne change de hauteur (ResizeObserver), jamais pour un texte qui tient sur ses lignes.
+// Voisins : page.css, index.html, toile.js (chaque image présentée).
+(() => {
+  'use strict';
+  const pageJeu = (window.pageJeu ??= {});
+  const racine = document.documentElement;
+  const toile = document.getElementById('canvas');
+  const aide = document.getElementById('aide');
+  const bas = document.getElementById('bas');
+  const trait = document.getElementById('trait');
+  const largeurJeu = 1024; // la toile du jeu, jamais agrandie au-delà
+  const coteMin = 120; // px : sous cette marge, les lignes passent par-dessus la toile
+  const colonneMin = 160; // px : la colonne des lignes à côté de l'échiquier
+  // Sur un téléphone, seules ces parties de l'image du jeu (px de la toile) : l'échiquier avec ses lettres
+  // et ses chiffres (y de 38,5 à 720, x jusqu'à 690 ; la ligne d'aide du jeu, pour la souris, reste
+  // au-dessus, celle de la page la vaut), et la ligne du trait du panneau, copiée à part.
+  const vuePlateau = { l: 690, h: 681.5 };
+  const vueTrait = { x: 700, y: 80, l: 180, h: 30 };
+  const modes = ['entiere', 'autour', 'cote', 'dessus', 'plateau', 'dessous', 'empilee'];
+
+  // Hauteur d'un élément sur une largeur donnée, la largeur rendue ensuite à page.css.
+  function hauteurSur(el, large) {
+    el.style.width = large + 'px';
+    const h = el.offsetHeight;
+    el.style.width = '';
+    return h;
+  }
+
+  // Hauteur de l'aide, de la ligne du trait et des boutons, l'une sous l'autre sur une largeur donnée.
+  const hauteurLignes = (large) =>
+    hauteurSur(aide, large) + Math.min(1, large / vueTrait.l) * vueTrait.h + hauteurSur(bas, large);
+
+  // L'aide et les boutons dans la fenêtre, l'un à côté de l'autre, chacun dans sa boîte.
+  function lignesTiennent(largeur, hauteur) {
+    const a = aide.getBoundingClientRect();
+    const b = bas.getBoundingClientRect();
+    const dedans = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= largeur + 0.5 && r.bottom <= hauteur + 0.5;
+    const apart = a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5 || a.right <= b.left + 0.5 ||
+      b.right <= a.left + 0.5;
+    return dedans(a) && dedans(b) && apart && aide.scrollWidth <= aide.clientWidth + 1 &&
+      bas.scrollWidth <= bas.clientWidth + 1;
+  }
+
+  // La façon de montrer la toile dans une fenêtre de largeur x hauteur : ses classes, et l'échelle de
+  // l'échiquier seul.
+  function choisit(largeur, hauteur) {
+    const l = Math.min(largeur, (4 * hauteur) / 3, largeurJeu);
+    const entiere = l / largeurJeu;
+    const dessous = Math.min(1, largeur / vuePlateau.l, (hauteur - hauteurLignes(largeur)) / vuePlateau.h);
+    let aCote = Math.min(1, hauteur / vuePlateau.h, (largeur - colonneMin) / vuePlateau.l);
+    const colonne = Math.min(largeur - Math.floor(vuePlateau.l * aCote), 2 * colonneMin);
+    if (hauteurLignes(colonne) > hauteur)
+      aCote = 0;
+    const e = Math.max(dessous, aCote);
+    if (e > entiere)
+      return { classes: ['plateau', aCote > dessous ? 'cote' : 'dessous'], e, colonne };
+    const libre = hauteur - (3 * l) / 4;
+    if (libre >= hauteurSur(aide, largeur) + hauteurSur(bas, largeur))
+      return { classes: ['entiere', 'autour'] };
+    return { classes: ['entiere', (largeur - l) / 2 >= coteMin ? 'cote' : 'dessus'] };
+  }
+
+  // Les classes et les échelles d'une façon sur <html>.
+  function applique({ classes, e, colonne }) {
+    racine.classList.remove(...modes);
+    racine.classList.add(...classes);
+    racine.style.setProperty('--e', e || 0);
+    racine.style.setProperty('--colonne', (colonne || 0) + 'px');
+    trait.hidden = !classes.includes('plateau');
+  }
+
+  // Les hauteurs des lignes au dernier placement : le ResizeObserver ne replace que si elles changent.
+  const hauteurs = new Map();
+
+  function place() {
+    const empilee = racine.classList.contains('empilee');
+    // Sans classe, les lignes à la largeur de la fenêtre, sans barre de défilement : mesurées ainsi, le
+    // choix ne dépend que de la fenêtre et de leur texte.
+    racine.classList.remove(...modes);
+    const largeur = racine.clientWidth;
+    const hauteur = racine.clientHeight;
+    applique(choisit(largeur, hauteur));
+    if (!lignesTiennent(largeur, hauteur))
+      applique({ classes: ['empilee'] });
+    else if (empilee)
+      window.scrollTo(0, 0);
+    copieTrait();
+    for (const el of [aide, bas])
+      hauteurs.set(el, el.offsetHeight);
+  }
+
+  // La ligne du trait suit chaque image que le jeu présente.
+  const contexteTrait = trait.getContext('2d');
+  function copieTrait() {
+    if (trait.hidden || toile.width !== largeurJeu)
+      return;
+    if (trait.width !== vueTrait.l) {
+      trait.width = vueTrait.l;
+      trait.height = vueTrait.h;
+    }
+    contexteTrait.drawImage(toile, vueTrait.x, vueTrait.y, vueTrait.l, vueTrait.h, 0, 0, vueTrait.l, vueTrait.h);
+  }
+  pageJeu.surImage(copieTrait);
+
+  // Une ligne qui change de hauteur (une erreur qui se replie, un bouton qui paraît) : replacée à l'image
+  // suivante, hors de la livraison du ResizeObserver (qui, replacé en son sein, se plaindrait d'une boucle).
+  let attente = 0;
+  const replace = () => {
+    if (!attente)
+      attente = requestAnimationFrame(() => {
+        attente = 0;
+        place();
+      });
+  };
+  const observateur = new ResizeObserver((entrees) => {
+    if (entrees.some((e) => e.target.offsetHeight !== hauteurs.get(e.target)))
+      replace();
+  });
+  observateur.observe(aide);
+  observateur.observe(bas);
+  window.addEventListener('resize', place);
+  if (window.visualViewport)
+    window.visualViewport.addEventListener('resize', place);
+  place();
+})();
