@@ -79,8 +79,12 @@ bool boucleEvenements(EtatJeu &etat)
             return false;
         }
         prendMouvementsEnAttente(etat.evenement);
+        const int auxNoirsAvant = etat.auxNoirs;
         traiteEvenement(etat);
         afficheEcran(etat);
+        // Le coup tenté, joué ou refusé, une fois son image présentée.
+        if (etat.evenement.type == SDL_MOUSEBUTTONUP && etat.evenement.button.button == SDL_BUTTON_RIGHT)
+            annonceCoupTraite(etat.auxNoirs != auxNoirsAvant);
         if (partieTerminee(etat))
             etat.continuer = 0;
     }

@@ -1,8 +1,12 @@
-// Le bureau (Linux, Windows) : ni page à prévenir ni étapes à dater ; le navigateur le fait dans
-// web/plateforme.cpp.
+// Le bureau (Linux, Windows) : ni page à prévenir (roi pris, coup traité) ni étapes à dater ; le navigateur
+// le fait dans web/plateforme.cpp.
 #include "plateforme.h"
 
 void annoncePartieDecidee()
+{
+}
+
+void annonceCoupTraite(bool)
 {
 }
 

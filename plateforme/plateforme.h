@@ -35,6 +35,11 @@ int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
 // d'abandonner une partie finie ; ailleurs, rien.
 void annoncePartieDecidee();
 
+// Un relâchement droit vient d'être traité et son image présentée : joue dit si le trait a changé (le coup
+// est joué) ou non (refusé). Le navigateur le dit à sa page, dont le toucher joue d'un doigt puis d'un
+// autre sans recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter (--wrap).
+extern "C" void annonceCoupTraite(bool joue);
+
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
 // Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "etatJeu.h"
@@ -24,10 +25,20 @@ struct Geste
     int x, y;
 };
 
+// Le centre d'une case, « e2 » : x et y dans la fenêtre.
+constexpr int xCase(const char *nom)
+{
+    return (nom[0] - 'a') * 80 + 40;
+}
+constexpr int yCase(const char *nom)
+{
+    return ('8' - nom[1]) * 80 + 120;
+}
+
 // Clic gauche sur e2, clic droit sur e4 (le pion avance), une touche, puis Échap.
-const Geste gestes[] = {
-    {60, false, SDL_BUTTON_LEFT, 4 * 80 + 40, 6 * 80 + 120},
-    {90, false, SDL_BUTTON_RIGHT, 4 * 80 + 40, 4 * 80 + 120},
+const std::vector<Geste> gestesSouris = {
+    {60, false, SDL_BUTTON_LEFT, xCase("e2"), yCase("e2")},
+    {90, false, SDL_BUTTON_RIGHT, xCase("e4"), yCase("e4")},
     {120, true, SDLK_a, 0, 0},
     {150, true, SDLK_ESCAPE, 0, 0},
 };
@@ -35,6 +46,9 @@ const Geste gestes[] = {
 struct Journal
 {
     EtatJeu *etat = nullptr;
+    const std::vector<Geste> *gestes = &gestesSouris;
+    std::vector<std::pair<bool, int>> annonces; // chaque coup annoncé : joué, et les images déjà présentées
+    std::vector<int> imagesRelachementDroit;    // rang de chaque image qui suit un relâchement droit
     int passages = 0; // appels à SDL_Delay depuis la boucle
     int images = 0;   // SDL_Flip
     std::vector<Uint32> pauses;
@@ -101,9 +115,14 @@ void __wrap_SDL_Delay(Uint32 ms)
     }
     for (int i = 0; i < mouvementsParPassage; i++)
         pousseMouvement(passage * mouvementsParPassage + i);
-    for (const Geste &g : gestes)
+    for (const Geste &g : *journal.gestes)
         if (g.passage == passage)
             pousseGeste(g);
+}
+
+void __wrap_annonceCoupTraite(bool joue)
+{
+    journal.annonces.emplace_back(joue, journal.images);
 }
 
 int __wrap_SDL_Flip(SDL_Surface *ecran)
@@ -111,6 +130,8 @@ int __wrap_SDL_Flip(SDL_Surface *ecran)
     const EtatJeu &etat = *journal.etat;
     journal.images++;
     journal.traites.push_back(etat.evenement.type);
+    if (etat.evenement.type == SDL_MOUSEBUTTONUP && etat.evenement.button.button == SDL_BUTTON_RIGHT)
+        journal.imagesRelachementDroit.push_back(journal.images);
     if (journal.passageSelection == 0 && etat.selectionActive)
         journal.passageSelection = journal.passages;
     if (journal.passageCoup == 0 && echiquier[4][4][1] == pion && echiquier[4][6][1] == vide)
@@ -129,17 +150,26 @@ bool boutonOuTouche(Uint8 type)
     return type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_KEYDOWN || type == SDL_KEYUP;
 }
 
-TEST(Boucle, sourisPlusRapideQueLaBoucleNePerdAucunClic)
+// La boucle entière sur ces gestes, jusqu'à Échap.
+bool joue(EtatJeu &etat, const std::vector<Geste> &gestes)
 {
-    EtatJeu etat;
     journal = Journal{};
     journal.etat = &etat;
+    journal.gestes = &gestes;
     initialiseEtat(etat);
     placePiecesDepart();
-    ASSERT_TRUE(demarre(etat));
+    if (!demarre(etat))
+        return false;
     const bool sansErreur = boucleEvenements(etat);
     libere(etat);
-    EXPECT_TRUE(sansErreur);
+    return sansErreur;
+}
+
+TEST(Boucle, sourisPlusRapideQueLaBoucleNePerdAucunClic)
+{
+    const std::vector<Geste> &gestes = gestesSouris;
+    EtatJeu etat;
+    EXPECT_TRUE(joue(etat, gestes));
 
     // Bien plus de mouvements que la file n'a de places, et aucun refusé.
     EXPECT_GT(journal.mouvementsPousses, 10 * 128);
@@ -171,6 +201,34 @@ TEST(Boucle, sourisPlusRapideQueLaBoucleNePerdAucunClic)
     // Toujours une pause de 20 ms et une image par passage.
     EXPECT_EQ(journal.images, journal.passages);
     EXPECT_EQ(journal.pauses, std::vector<Uint32>(journal.passages, pauseBoucle));
+}
+
+// Chaque relâchement droit est annoncé une fois, joué ou refusé, après l'image qui le montre ; les
+// relâchements gauches et les touches, jamais.
+TEST(Boucle, chaqueCoupTenteEstAnnonceApresSonImage)
+{
+    const std::vector<Geste> gestes = {
+        {10, false, SDL_BUTTON_RIGHT, xCase("e4"), yCase("e4")}, // rien de choisi : refusé
+        {20, false, SDL_BUTTON_LEFT, xCase("e2"), yCase("e2")},
+        {30, false, SDL_BUTTON_RIGHT, xCase("e4"), yCase("e4")}, // joué
+        {40, false, SDL_BUTTON_RIGHT, xCase("e5"), yCase("e5")}, // e2 est vide : refusé
+        {50, false, SDL_BUTTON_LEFT, xCase("g8"), yCase("g8")},
+        {60, false, SDL_BUTTON_RIGHT, xCase("e7"), yCase("e7")}, // sa propre pièce : refusé
+        {70, false, SDL_BUTTON_RIGHT, xCase("f6"), yCase("f6")}, // joué
+        {80, false, SDL_BUTTON_RIGHT, 900, 400},                 // hors de l'échiquier : refusé
+        {90, true, SDLK_ESCAPE, 0, 0},
+    };
+    EtatJeu etat;
+    ASSERT_TRUE(joue(etat, gestes));
+    const std::vector<bool> attendus = {false, true, false, false, true, false};
+    std::vector<bool> vus;
+    for (const auto &[jouee, images] : journal.annonces)
+        vus.push_back(jouee);
+    EXPECT_EQ(vus, attendus);
+    // Chacun juste après l'image du passage qui a traité son relâchement, avant la suivante.
+    EXPECT_EQ(journal.annonces.size(), journal.imagesRelachementDroit.size());
+    for (size_t i = 0; i < journal.annonces.size() && i < journal.imagesRelachementDroit.size(); i++)
+        EXPECT_EQ(journal.annonces[i].second, journal.imagesRelachementDroit[i]) << "coup " << i;
 }
 
 } // namespace

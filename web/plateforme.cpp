@@ -20,6 +20,17 @@ void annoncePartieDecidee()
     previensPage();
 }
 
+// La page (web/page.js) pose Module.coupTraite.
+EM_JS(void, repondsPage, (int joue), {
+    if (Module['coupTraite'])
+        Module['coupTraite'](joue !== 0);
+});
+
+void annonceCoupTraite(bool joue)
+{
+    repondsPage(joue ? 1 : 0);
+}
+
 // Une marque de la page, que l'outil de performances du navigateur et mesure.js lisent.
 EM_JS(void, marqueNavigateur, (const char *etape), { performance.mark(UTF8ToString(etape)); });
 
