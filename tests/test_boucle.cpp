@@ -49,8 +49,8 @@ struct Journal
     const std::vector<Geste> *gestes = &gestesSouris;
     std::vector<std::pair<bool, int>> annonces; // chaque coup annoncé : joué, et les images déjà présentées
     std::vector<int> imagesRelachementDroit;    // rang de chaque image qui suit un relâchement droit
-    int passages = 0; // appels à SDL_Delay depuis la boucle
-    int images = 0;   // SDL_Flip
+    int passages = 0;                           // appels à SDL_Delay depuis la boucle
+    int images = 0;                             // SDL_Flip
     std::vector<Uint32> pauses;
     int poussesRefusees = 0; // SDL_PushEvent en échec : file pleine
     int mouvementsPousses = 0;

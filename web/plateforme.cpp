@@ -23,7 +23,7 @@ void annoncePartieDecidee()
 // La page (web/page.js) pose Module.coupTraite.
 EM_JS(void, repondsPage, (int joue), {
     if (Module['coupTraite'])
-        Module['coupTraite'](joue !== 0);
+        Module['coupTraite'](Boolean(joue));
 });
 
 void annonceCoupTraite(bool joue)
