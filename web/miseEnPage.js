@@ -5,7 +5,7 @@
 //   dessous), à « cote », ou « dessus » (sur le bandeau du haut et le panneau de droite) ;
 // - « plateau » : l'échiquier seul, quand ses cases y sont plus grandes (un téléphone, une tablette en
 //   hauteur) ; les lignes « dessous », ou à « cote » dans une colonne de largeur --colonne ;
-// - « empilee » : rien ne tient (200 x 150 px) ; tout l'un sous l'autre, et la page défile.
+// - « empilee » : rien ne tient (200 x 150 px) ; tout l'un sous l'autre, et la page défile (« defile »).
 // Le choix dépend de la hauteur des lignes, qui se replient : refait quand la fenêtre change ou qu'une
 // ligne change de hauteur (ResizeObserver), jamais pour un texte qui tient sur ses lignes.
 // Voisins : page.css, index.html, toile.js (chaque image présentée).
@@ -43,7 +43,9 @@
   function lignesTiennent(largeur, hauteur) {
     const a = aide.getBoundingClientRect();
     const b = bas.getBoundingClientRect();
-    const dedans = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= largeur + 0.5 && r.bottom <= hauteur + 0.5;
+    // Dans la page, défilée ou non.
+    const dedans = (r) => r.left + scrollX >= -0.5 && r.top + scrollY >= -0.5 &&
+      r.right + scrollX <= largeur + 0.5 && r.bottom + scrollY <= hauteur + 0.5;
     const apart = a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5 || a.right <= b.left + 0.5 ||
       b.right <= a.left + 0.5;
     return dedans(a) && dedans(b) && apart && aide.scrollWidth <= aide.clientWidth + 1 &&
@@ -82,17 +84,23 @@
   const hauteurs = new Map();
 
   function place() {
-    const empilee = racine.classList.contains('empilee');
-    // Sans classe, les lignes à la largeur de la fenêtre, sans barre de défilement : mesurées ainsi, le
-    // choix ne dépend que de la fenêtre et de leur texte.
-    racine.classList.remove(...modes);
-    const largeur = racine.clientWidth;
+    // La page qui défile garde sa barre le temps d'essayer le reste : l'ôter redimensionnerait la fenêtre,
+    // et replacerait la page sans fin. Elle ne compte pas dans la largeur.
+    const defile = racine.classList.contains('defile');
+    const haut = window.scrollY;
+    const largeur = defile ? window.innerWidth : racine.clientWidth;
     const hauteur = racine.clientHeight;
+    // Les lignes mesurées sur la seule largeur qu'on leur donne : aucune classe de mise en page.
+    racine.classList.remove(...modes);
     applique(choisit(largeur, hauteur));
-    if (!lignesTiennent(largeur, hauteur))
+    if (!lignesTiennent(largeur, hauteur)) {
       applique({ classes: ['empilee'] });
-    else if (empilee)
+      racine.classList.add('defile');
+      window.scrollTo(0, haut);
+    } else if (defile) {
+      racine.classList.remove('defile');
       window.scrollTo(0, 0);
+    }
     copieTrait();
     for (const el of [aide, bas])
       hauteurs.set(el, el.offsetHeight);

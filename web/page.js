@@ -85,6 +85,8 @@
       decidee = true;
       nouvelle.hidden = true;
     },
+    // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le toucher l'attend.
+    coupTraite: (joue) => pageJeu.coupTraite && pageJeu.coupTraite(joue),
     onAbort: (raison) => pageJeu.dit(`Le jeu ne peut pas démarrer : arrêt imprévu (${raison}).`, true),
     onExit: (statut) => {
       document.body.dataset.statut = statut;
