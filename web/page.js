@@ -15,6 +15,8 @@
   let fini = false; // une erreur est dite, ou le programme a fini
   let entamee = false; // un coup a été tenté depuis le début
   let decidee = false; // un roi est pris : l'écran de fin, puis la fin du programme
+  // Les scripts tournent : la ligne de secours (index.html) n'a plus lieu d'être.
+  document.getElementById('secours').remove();
 
   // Une seule ligne dit où en est le jeu ; la première erreur reste.
   pageJeu.dit = (texte, erreur) => {
@@ -48,14 +50,25 @@
   }
 
   // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
-  // Il vérifie aussi s'il y a une nouvelle version ; elle servira un chargement suivant.
+  // La page lui dit sa version : celui qui la tient remplit de nouveau son cache s'il a été vidé ; celui
+  // qui attend, s'il est de cette version (il a servi cette page), prend la main. Puis il vérifie s'il y a
+  // une nouvelle version ; elle servira un chargement suivant.
   // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
+  const version = new URL(document.currentScript.src).searchParams.get('v');
   function inscritHorsLigne() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
       return;
-    const controlee = navigator.serviceWorker.controller !== null;
+    const tenante = navigator.serviceWorker.controller;
     navigator.serviceWorker.register('horsLigne.js')
-      .then((inscription) => controlee && inscription.update())
+      .then((inscription) => {
+        if (inscription.waiting)
+          inscription.waiting.postMessage({ prendsLaMain: version });
+        if (tenante) {
+          tenante.postMessage({ montree: version });
+          return inscription.update();
+        }
+        return null;
+      })
       .catch((e) => console.warn('hors ligne indisponible : ' + e));
   }
 
