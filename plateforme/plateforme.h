@@ -43,7 +43,7 @@ extern "C" void annonceCoupTraite(bool joue);
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
 // Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par
-// tests/web/mesure.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
+// mesures/mesureWeb.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
 void marqueEtape(const char *etape);
 
 // L'écran que désigne l'environnement : le pilote vidéo de SDL qui y mène et son nom ;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Le jeu dans le navigateur contre le jeu natif, dans un même passage : le tableau de
 # scripts/mesure.sh, puis le site (taille de chaque fichier, brute et gzip) et le vrai jeu dans
-# Chromium sans tête (tests/web/mesure.js) : première image, temps du fil principal par image
+# Chromium sans tête (mesures/mesureWeb.js) : première image, temps du fil principal par image
 # quand la souris bouge, repos (fil principal et réveils sur 5 s). La fenêtre nue de mesures/ aussi,
 # construite pour le navigateur (fenetreNueWeb) : le plancher d'une image sur la même pile.
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
@@ -20,7 +20,7 @@ bash "$racine/tests/web/installePilote.sh" || exit 1
 
 natif=$(bash "$racine/scripts/mesure.sh" $court) || exit 1
 echo "$natif"
-web=$(node "$racine/tests/web/mesure.js" "$site" $court --nue "$nue") || exit 1
+web=$(node "$racine/mesures/mesureWeb.js" "$site" $court --nue "$nue") || exit 1
 
 echo
 echo "Site ($site) :"

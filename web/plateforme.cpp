@@ -31,7 +31,7 @@ void annonceCoupTraite(bool joue)
     repondsPage(joue ? 1 : 0);
 }
 
-// Une marque de la page, que l'outil de performances du navigateur et mesure.js lisent.
+// Une marque de la page, que l'outil de performances du navigateur et mesures/mesureWeb.js lisent.
 EM_JS(void, marqueNavigateur, (const char *etape), { performance.mark(UTF8ToString(etape)); });
 
 void marqueEtape(const char *etape)

@@ -1,6 +1,6 @@
 // Pilote de Chromium : le chromium de Debian sans tête, par puppeteer-core (protocole DevTools). Il sait
 // tout ce que les cas demandent : profils d'appareils, touchers datés, annulation d'un geste.
-// Les mesures dans le navigateur (mesure.js) s'en servent aussi.
+// Les mesures dans le navigateur (mesures/mesureWeb.js) s'en servent aussi.
 'use strict';
 const fs = require('fs');
 const os = require('os');

@@ -1,5 +1,5 @@
-// Ce que partagent les pilotes des trois moteurs (chromium.js, firefox.js, webkit.js), les tests de la
-// page et les mesures : un serveur de fichiers local, les outils posés dans la page avant ses scripts,
+// Ce que partagent les pilotes des trois moteurs (chromium.js, firefox.js, webkit.js), les cas de
+// navigateur.js et les mesures (mesures/mesureWeb.js) : un serveur de fichiers local, les outils posés dans la page avant ses scripts,
 // et l'ouverture d'une page par puppeteer-core (Chromium et Firefox).
 'use strict';
 const fs = require('fs');
@@ -12,11 +12,11 @@ const path = require('path');
 //   retard : ms avant chaque réponse ;
 //   muet : les connexions sont prises, aucune réponse ne vient ;
 //   fichiers[nom] : 'muet' pour ce fichier seul, 'coupe' (l'en-tête et la moitié du fichier, puis plus
-//   rien), 'refuse' (erreur 500).
+//   rien), 'refuse' (erreur 500), 'absent' (404).
 // « requetes » garde le chemin de chaque requête reçue.
 function serveur(dossier, absents = [], port = 0) {
   dossier = path.resolve(dossier);
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
   const reseau = { retard: 0, muet: false, fichiers: {} };
   const requetes = [];
@@ -33,7 +33,7 @@ function serveur(dossier, absents = [], port = 0) {
       res.end('refusé');
       return;
     }
-    if (absents.includes(nom) || !fichier.startsWith(dossier) || !fs.existsSync(fichier) || fs.statSync(fichier).isDirectory()) {
+    if (absents.includes(nom) || regle === 'absent' || !fichier.startsWith(dossier) || !fs.existsSync(fichier) || fs.statSync(fichier).isDirectory()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('absent');
       return;

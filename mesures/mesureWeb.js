@@ -9,14 +9,20 @@
 // tours alternés avec le jeu, et sa première image, chargée en alternance avec celle du jeu : le
 // plancher de la pile et du navigateur ; et celle du programme du jeu seul dans la page de la fenêtre
 // nue, qui sépare le coût du programme de celui de sa page.
-// Usage : node mesure.js SITE [--court] [--nue NUE] [--premieres]   (--premieres : les étapes seules)
+// Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres]   (--premieres : les étapes seules)
 // Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
+// Voisins : scripts/mesureWeb.sh (qui la lance) ; le pilote de Chromium et le serveur sont ceux du test
+// du navigateur (tests/web/chromium.js, tests/web/pages.js), puppeteer-core vient de ses modules.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { KnownDevices } = require('puppeteer-core');
-const { serveur, navigateur, ouvre } = require('./chromium');
+const { createRequire } = require('module');
+
+// Requis depuis tests/web : ses fichiers et ses node_modules.
+const requisDuTest = createRequire(path.join(__dirname, '..', 'tests', 'web', 'package.json'));
+const { KnownDevices } = requisDuTest('puppeteer-core');
+const { serveur, navigateur, ouvre } = requisDuTest('./chromium');
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -332,6 +338,6 @@ async function premieresImages(nav, srv, adresse, profil) {
     fs.rmSync(profil, { recursive: true, force: true });
   }
 })().catch((e) => {
-  console.error(`mesure.js : ${e.message}`);
+  console.error(`mesureWeb.js : ${e.message}`);
   process.exit(1);
 });
