@@ -10,11 +10,30 @@
   const marque = (etape) => performance.mark(etape);
   const reessayer = document.getElementById('reessayer');
   const version = new URL(document.currentScript.src).searchParams.get('v');
-  const aSaVersion = (nom) => (version ? `${nom}?v=${version}` : nom);
+  // Après « Réessayer », les fichiers sont redemandés sous une autre adresse : WebKit garde sinon le refus
+  // d'echecs.js et ne le redemande pas. Le serveur et le travailleur n'y lisent que « v ».
+  const reessai = lisReessai();
+  const aSaVersion = (nom) => (version ? `${nom}?v=${version}${reessai ? '&essai=' + reessai : ''}` : nom);
   const silenceMax = 20000; // ms sans un octet : le fichier ne viendra plus
   const rienRecu = `rien reçu en ${silenceMax / 1000} s`;
 
-  reessayer.addEventListener('click', () => location.reload());
+  function lisReessai() {
+    try {
+      const essai = sessionStorage.getItem('reessai');
+      sessionStorage.removeItem('reessai');
+      return essai;
+    } catch (e) {
+      return null; // sans stockage, les mêmes adresses
+    }
+  }
+  reessayer.addEventListener('click', () => {
+    try {
+      sessionStorage.setItem('reessai', String(Date.now()));
+    } catch (e) {
+      // sans stockage, les mêmes adresses
+    }
+    location.reload();
+  });
 
   // Un fichier du jeu qui ne vient pas : la ligne le nomme, « Réessayer » recharge la page.
   function fichierManque(nom, pourquoi) {

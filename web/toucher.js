@@ -144,11 +144,24 @@
       for (let i = 0; i < fond.length; i += 4)
         if (pareils(fond, i))
           montree.data[i + 3] = 0;
-      const seule = nouvelleToile();
-      seule.getContext('2d').putImageData(montree, 0, 0);
-      piece.image = seule;
-    });
+      // Une image à part, sans putImageData : celui de la page ne sert qu'aux images du jeu.
+      return createImageBitmap(montree).then((seule) => { piece.image = seule; });
+    }).catch(() => {});
     return piece;
+  }
+
+  // Sur un écran tactile, une fois la première image montrée : les images des cases lues et le calque à sa
+  // taille, pour que le premier glissé ne les attende pas.
+  if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) {
+    let pret = false;
+    pageJeu.surImage(() => {
+      if (!pret)
+        setTimeout(() => {
+          chargeFonds();
+          calqueEfface();
+        }, 0);
+      pret = true;
+    });
   }
 
   // Le geste en cours : premier doigt, son départ, son point, son début ; « clos » une fois le geste envoyé

@@ -5,7 +5,7 @@
 'use strict';
 const {
   largeur, hauteur, decalage, tous, verifie, pause, image, ecarts, nonBlancs, attendPremiereImage, attendCalme,
-  relache, coup, caseVaut, ecranFinMontre, attendEcranFin, atteint, attendFin,
+  relache, coup, caseVaut, ecranFinMontre, attendEcranFin, atteint, attendFin, traitClavier,
 } = require('./outils');
 
 // La ligne d'aide du jeu, en noir sur blanc en haut de la toile (posée en x 50, y 0) : son encre tient
@@ -126,6 +126,7 @@ module.exports = {
       await attendPremiereImage(page);
       const focus = () => page.evaluate(() => document.activeElement.id);
       const auDepart = await focus();
+      verifie("au chargement : pas de trait du clavier autour de l'échiquier", !(await traitClavier(page)));
       await page.keyboard.press('Tab');
       const apresTab = await focus();
       verifie('le jeu a le clavier ; Tab mène à « Nouvelle partie »',
@@ -147,6 +148,9 @@ module.exports = {
       });
       verifie('Maj+Tab : le jeu reprend le clavier, montré d\'un trait fin', retour.jeu && !retour.anneau &&
         parseFloat(retour.trait) >= 1 && parseFloat(retour.trait) <= 3, JSON.stringify(retour));
+      await relache(page, 'left', 'e2');
+      verifie('la souris joue : le trait du clavier s\'efface, le jeu garde le clavier',
+        !(await traitClavier(page)) && (await focus()) === 'canvas');
       await attendCalme(page);
       const avant = await image(page);
       const debut = Date.now();

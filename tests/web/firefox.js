@@ -23,7 +23,8 @@ async function lance() {
   return { nav, profil };
 }
 
-// Les doigts posés de chaque page, par numéro ; chacun est une source d'actions « touch » de BiDi.
+// Les doigts posés de chaque page, par numéro ; chacun est une source d'actions « touch » de BiDi, qui
+// garde d'un appel à l'autre son doigt posé : touchStart le pose, touchMove le déplace, touchEnd le lève.
 const poses = new WeakMap();
 async function doigts(page, type, points) {
   if (type === 'touchCancel')
@@ -34,10 +35,12 @@ async function doigts(page, type, points) {
   const source = (id, actions) => ({ type: 'pointer', id: `doigt${id}`, parameters: { pointerType: 'touch' }, actions });
   const sources = [];
   for (const p of points) {
+    const ici = { type: 'pointerMove', x: Math.round(p.x), y: Math.round(p.y), duration: 0 };
     if (!deja.has(p.id)) {
       deja.add(p.id);
-      sources.push(source(p.id, [{ type: 'pointerMove', x: Math.round(p.x), y: Math.round(p.y) },
-        { type: 'pointerDown', button: 0 }]));
+      sources.push(source(p.id, [ici, { type: 'pointerDown', button: 0 }]));
+    } else if (type === 'touchMove') {
+      sources.push(source(p.id, [ici])); // un doigt posé qui glisse
     }
   }
   for (const id of [...deja]) {

@@ -268,6 +268,33 @@ async function geste(page, nom, { duree = 80, enPlus = 0, pendant, annule = fals
   await attendCalme(page);
 }
 
+// Un doigt posé sur une case, glissé jusqu'à une autre en quatre pas, levé : le tout en « duree » ms au
+// plus. Rend la durée du geste, du toucher au lever (ms) ;
+// attend que le jeu ait répondu (deux images au moins) et se soit calmé.
+async function glisse(page, depart, arrivee, { duree = 100 } = {}) {
+  const [x0, y0] = await pointCase(page, depart);
+  const [x1, y1] = await pointCase(page, arrivee);
+  await attendCalme(page);
+  const avant = await page.evaluate(() => window.images);
+  const pas = 4;
+  const debut = Date.now();
+  await doigts(page, 'touchStart', [{ x: x0, y: y0, id: 0 }]);
+  for (let i = 1; i <= pas; i++) {
+    await pause(Math.max(0, (duree * i) / (pas + 1) - (Date.now() - debut)));
+    await doigts(page, 'touchMove', [{ x: x0 + ((x1 - x0) * i) / pas, y: y0 + ((y1 - y0) * i) / pas, id: 0 }]);
+  }
+  await doigts(page, 'touchEnd', []);
+  const ms = Date.now() - debut;
+  await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
+    { timeout: delai, polling: 20 }, avant);
+  await attendCalme(page);
+  return ms;
+}
+
+// Le trait du clavier dans le cadre de l'échiquier est-il dessiné ?
+const traitClavier = (page) => page.evaluate(() =>
+  getComputedStyle(document.getElementById('cadre'), '::before').content !== 'none');
+
 // Un coup au doigt : toucher le départ, puis tenir l'arrivée (ou y poser un second doigt).
 async function coupAuDoigt(page, depart, arrivee, options = { duree: 650 }) {
   await geste(page, depart);
@@ -348,7 +375,10 @@ const traitCopie = (page) => page.evaluate(([x, y]) => {
 // ---- Des copies du site servies à part : hors ligne, réseau, versions ----
 
 // Des copies du site, dans les dossiers donnés d'une racine servie à part ('' : la racine elle-même) ;
-// « publie » en fait une nouvelle version (echecs.js marqué, web/nommeCache.cmake) et en rend l'empreinte.
+// « publie » en fait une nouvelle version (web/nommeCache.cmake) et en rend l'empreinte : echecs.js marqué
+// de « essai » (sans lui, inchangé) ; « modele » : le texte d'un autre travailleur à y mettre ; « enCours » :
+// ces fichiers encore servis tels qu'avant (un déploiement en cours, jusqu'à ce que la règle du serveur
+// soit ôtée). « dossier » : où est la copie servie d'un site.
 async function sitesServis(ctx, dossiers) {
   const racineServie = fs.mkdtempSync(path.join(os.tmpdir(), 'sitesEchecs.'));
   for (const d of dossiers)
@@ -359,10 +389,20 @@ async function sitesServis(ctx, dossiers) {
   return {
     srv,
     adresse: (d) => (d ? `${base}${d}/` : base),
-    publie(d, essai) {
+    dossier: (d) => path.join(racineServie, d),
+    publie(d, essai, { modele, enCours = [] } = {}) {
       const dossier = path.join(racineServie, d);
-      fs.appendFileSync(path.join(dossier, 'echecs.js'), `\nwindow.versionEssai = ${essai};\n`);
-      execFileSync('cmake', [`-DSITE=${dossier}`, `-DMODELE=${path.join(racine, 'web/horsLigne.js')}`, '-P',
+      for (const nom of enCours)
+        srv.reseau.fichiers[nom] = fs.readFileSync(path.join(dossier, nom));
+      if (essai)
+        fs.appendFileSync(path.join(dossier, 'echecs.js'), `\nwindow.versionEssai = ${essai};\n`);
+      // Le modèle hors des sites servis : il n'est pas un de leurs fichiers.
+      let fichierModele = path.join(racine, 'web/horsLigne.js');
+      if (modele !== undefined) {
+        fichierModele = `${racineServie}.modele.js`;
+        fs.writeFileSync(fichierModele, modele);
+      }
+      execFileSync('cmake', [`-DSITE=${dossier}`, `-DMODELE=${fichierModele}`, '-P',
         path.join(racine, 'web/nommeCache.cmake')]);
       return /page\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
     },
@@ -373,6 +413,7 @@ async function sitesServis(ctx, dossiers) {
     async efface() {
       if (!arrete) await arreteServeur(srv);
       fs.rmSync(racineServie, { recursive: true, force: true });
+      fs.rmSync(`${racineServie}.modele.js`, { force: true });
     },
   };
 }
@@ -419,6 +460,7 @@ async function retiensOnglet(ctx, adresse) {
   } });
   await arrete;
   return {
+    page,
     fin,
     async relache() {
       await session.send('Debugger.setBreakpointsActive', { active: false });
@@ -433,7 +475,45 @@ async function retiensOnglet(ctx, adresse) {
 module.exports = {
   largeur, hauteur, tailleCase, decalage, delai, tous, etat, verifie, pause, image, ecarts, nonBlancs, caseDe,
   attendPremiereImage, attendCalme, pointCase, relache, coup, caseVaut, plateauPareil, ecranFinMontre,
-  attendEcranFin, atteint, attendFin, attendErreur, appareils, caseMin, geste, coupAuDoigt, ajustement,
+  attendEcranFin, atteint, attendFin, attendErreur, appareils, caseMin, geste, glisse, traitClavier, coupAuDoigt, ajustement,
   verifieAjustement, pixelsAnneau, traitCopie, sitesServis, surSites, premiereVisite, versionsDe, uneVersion,
   retiensOnglet,
 };
+
+// ---- L'état du travailleur hors ligne et de ses caches, vu d'une page du site ----
+
+// Les caches de l'origine (chacun : complet, la marque de l'echecs.js qu'il garde, null sans lui), le
+// dossier de la page, l'inscription (inscrit, attente : une version attend, actif : l'état de celle qui
+// tient) et si la page est tenue par un travailleur.
+const etatDuSite = (page) => page.evaluate(async () => {
+  const lesCaches = {};
+  for (const nom of await caches.keys()) {
+    // caches.match n'ouvre rien : un cache effacé entre-temps n'est pas recréé vide.
+    const programme = await caches.match('echecs.js', { cacheName: nom, ignoreSearch: true });
+    const marque = programme && /window\.versionEssai = (\d+);\s*$/.exec((await programme.text()).slice(-100));
+    lesCaches[nom] = { complet: Boolean(await caches.match('.complet', { cacheName: nom })),
+      marque: programme ? (marque ? Number(marque[1]) : 1) : null };
+  }
+  const inscription = await navigator.serviceWorker.getRegistration();
+  return { caches: lesCaches, dossier: new URL('./', location.href).pathname, inscrit: Boolean(inscription),
+    attente: Boolean(inscription && inscription.waiting), actif: inscription && inscription.active && inscription.active.state,
+    tenue: navigator.serviceWorker.controller !== null };
+});
+
+// Attend que « vrai(etat) » tienne, l'état relu toutes les 100 ms (une page qui change de document en
+// route est relue ensuite) ; rend le dernier état lu, ou null.
+async function attendsEtat(page, vrai, timeout = delai) {
+  const limite = Date.now() + timeout;
+  for (;;) {
+    const lu = await etatDuSite(page).catch((e) => {
+      if (!/context|navigat|detached|Target closed/i.test(e.message))
+        throw e;
+      return null;
+    });
+    if ((lu && vrai(lu)) || Date.now() > limite)
+      return lu;
+    await pause(100);
+  }
+}
+
+Object.assign(module.exports, { etatDuSite, attendsEtat });
