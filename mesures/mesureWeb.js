@@ -9,7 +9,8 @@
 // tours alternés avec le jeu, et sa première image, chargée en alternance avec celle du jeu : le
 // plancher de la pile et du navigateur ; et celle du programme du jeu seul dans la page de la fenêtre
 // nue, qui sépare le coût du programme de celui de sa page.
-// Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres]   (--premieres : les étapes seules)
+// Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres] [--conditions NOM,NOM]
+//   (--premieres : les étapes seules ; --conditions : seulement ces conditions de la première image)
 // Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
 // Voisins : scripts/mesureWeb.sh (qui la lance) ; le pilote de Chromium et le serveur sont ceux du test
 // du navigateur (tests/web/chromium.js, tests/web/pages.js), puppeteer-core vient de ses modules.
@@ -128,12 +129,14 @@ async function chargement(nav, adresse, { appareil, ralenti = 1, contexte, trava
 }
 
 // Les conditions de la première image : profil, processeur, retard du lien (ms par réponse).
+// « --conditions bureau,pixel5_x4 » n'en passe que celles-là.
+const choisies = args.includes('--conditions') ? args[args.indexOf('--conditions') + 1].split(',') : null;
 const conditions = [
   { nom: 'bureau', ralenti: 1, retard: 0 },
   { nom: 'pixel5_x4', appareil: telephone, ralenti: 4, retard: 0 },
   { nom: 'lien_150ms', ralenti: 1, retard: 150 },
   ...(court ? [] : [{ nom: 'lien_2s', ralenti: 1, retard: 2000 }]),
-];
+].filter((c) => !choisies || choisies.includes(c.nom));
 
 // Le tableau des étapes d'une condition : une ligne par étape, dans l'ordre du jeu froid, une colonne
 // par page et par cache (médianes, ms depuis le début de la navigation).

@@ -10,6 +10,7 @@
   const marque = (etape) => performance.mark(etape);
   const reessayer = document.getElementById('reessayer');
   const version = new URL(document.currentScript.src).searchParams.get('v');
+  pageJeu.version = version; // la version de la page, que page.js dit au travailleur hors ligne
   // Après « Réessayer », les fichiers sont redemandés sous une autre adresse : WebKit garde sinon le refus
   // d'echecs.js et ne le redemande pas. Le serveur et le travailleur n'y lisent que « v ».
   const reessai = lisReessai();

@@ -54,8 +54,8 @@
   // qui attend, s'il est de cette version (il a servi cette page), prend la main. Puis il vérifie s'il y a
   // une nouvelle version ; elle servira un chargement suivant.
   // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
-  const version = new URL(document.currentScript.src).searchParams.get('v');
   function inscritHorsLigne() {
+    const version = pageJeu.version;
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
       return;
     const tenante = navigator.serviceWorker.controller;

@@ -2,24 +2,22 @@
 // toucher de SDL, ni les clics simulés du navigateur, ni zoom, défilement, sélection ou menu. Chaque geste
 // devient les actions de la souris du jeu, au point du doigt : relâchement gauche (choisir), droit (jouer).
 // - Glisser d'une case à une autre : gauche au départ, droit au lever ; la pièce suit le doigt, un peu
-//   au-dessus, et la case sous le doigt est cerclée.
+//   au-dessus, et la case sous le doigt est cerclée (calque.js).
 // - Toucher une case quand une autre est choisie : droit ; si le jeu refuse le coup, gauche. Le jeu dit
 //   lui-même si le coup est joué (Module.coupTraite, relayé par page.js) : aucune règle n'est ici.
 // - Toucher sans case choisie : gauche. Appui tenu une demi-seconde, ou second doigt : droit, un anneau se
 //   remplissant au doigt pendant l'appui.
-// Voisins : index.html (#canvas, #anneau, l'aide), page.js (le module). Rien de global.
+// Voisins : index.html (#canvas, l'aide), calque.js (ce qui est dessiné au doigt), page.js (le module).
 (() => {
   'use strict';
   const pageJeu = (window.pageJeu ??= {});
   const toile = document.getElementById('canvas');
-  const calque = document.getElementById('anneau');
+  const calque = pageJeu.calque;
   const dureeAppui = 500; // ms : un appui tenu aussi longtemps est un clic droit
   const seuilGlisse = 10; // px CSS : au-delà, le doigt glisse la pièce
-  const rayon = 34; // px CSS : l'anneau déborde du doigt
   const gauche = 0;
   const droit = 2;
   const tailleCase = 80; // px de la toile du jeu ; l'échiquier commence à y = 80
-  const fonds = ['caseBlanche.bmp', 'caseNoire.bmp', 'caseSelectionnee.bmp'];
 
   // Sur un écran tactile, l'aide dit comment jouer au doigt ; la souris seulement si elle est là.
   if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) {
@@ -86,118 +84,19 @@
     await clic(x, y, gauche);
   }
 
-  // Le calque par-dessus la page, à la densité de l'écran, effacé ; ses coordonnées en px CSS.
-  function calqueEfface() {
-    const echelle = window.devicePixelRatio || 1;
-    const l = Math.round(innerWidth * echelle);
-    const h = Math.round(innerHeight * echelle);
-    if (calque.width !== l || calque.height !== h) {
-      calque.width = l;
-      calque.height = h;
-    }
-    const ctx = calque.getContext('2d');
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, l, h);
-    ctx.setTransform(echelle, 0, 0, echelle, 0, 0);
-    return ctx;
-  }
-
-  function nouvelleToile() {
-    const t = document.createElement('canvas');
-    t.width = tailleCase;
-    t.height = tailleCase;
-    return t;
-  }
-
-  // Les images des cases du jeu (son paquet de données, lu par le système de fichiers du module), une fois.
-  let imagesFonds = null;
-  function chargeFonds() {
-    if (!imagesFonds) {
-      imagesFonds = Promise.all(fonds.map(async (nom) => {
-        const bitmap = await createImageBitmap(new Blob([window.Module.FS.readFile('/' + nom)], { type: 'image/bmp' }));
-        const ctx = nouvelleToile().getContext('2d');
-        ctx.drawImage(bitmap, 0, 0);
-        return ctx.getImageData(0, 0, tailleCase, tailleCase).data;
-      })).catch(() => null);
-    }
-    return imagesFonds;
-  }
-
-  // La pièce d'une case, prise de l'image présentée : la case telle que montrée, puis, ses images de fond
-  // lues, sans le fond qui lui ressemble le plus (la pièce seule). null hors de l'échiquier.
-  function pieceDe(ici) {
-    if (!ici)
-      return null;
-    const image = nouvelleToile();
-    const ctx = image.getContext('2d');
-    ctx.drawImage(toile, ici.colonne * tailleCase, (ici.ligne + 1) * tailleCase, tailleCase, tailleCase,
-      0, 0, tailleCase, tailleCase);
-    const piece = { image };
-    chargeFonds().then((images) => {
-      if (!images)
-        return;
-      const montree = ctx.getImageData(0, 0, tailleCase, tailleCase);
-      const pareils = (fond, i) => fond[i] === montree.data[i] && fond[i + 1] === montree.data[i + 1] &&
-        fond[i + 2] === montree.data[i + 2];
-      const compte = (fond) => { let n = 0; for (let i = 0; i < fond.length; i += 4) n += pareils(fond, i); return n; };
-      const fond = images.reduce((a, b) => (compte(b) > compte(a) ? b : a));
-      for (let i = 0; i < fond.length; i += 4)
-        if (pareils(fond, i))
-          montree.data[i + 3] = 0;
-      // Une image à part, sans putImageData : celui de la page ne sert qu'aux images du jeu.
-      return createImageBitmap(montree).then((seule) => { piece.image = seule; });
-    }).catch(() => {});
-    return piece;
-  }
-
-  // Sur un écran tactile, une fois la première image montrée : les images des cases lues et le calque à sa
-  // taille, pour que le premier glissé ne les attende pas.
-  if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) {
-    let pret = false;
-    pageJeu.surImage(() => {
-      if (!pret)
-        setTimeout(() => {
-          chargeFonds();
-          calqueEfface();
-        }, 0);
-      pret = true;
-    });
-  }
-
   // Le geste en cours : premier doigt, son départ, son point, son début ; « clos » une fois le geste envoyé
   // ou annulé, jusqu'à ce que tous les doigts soient levés.
   let geste = null;
 
   // La pièce glissée, au-dessus du doigt, et la case d'arrivée cerclée.
-  function dessinePiece() {
-    const ctx = calqueEfface();
-    const arrivee = caseSous(geste.x, geste.y);
-    if (arrivee) {
-      ctx.lineWidth = 3;
-      ctx.strokeStyle = 'rgb(20, 150, 40)';
-      ctx.strokeRect(arrivee.x + 1.5, arrivee.y + 1.5, arrivee.cote - 3, arrivee.cote - 3);
-    }
-    if (geste.piece) {
-      const cote = geste.depart.cote * 1.2;
-      ctx.drawImage(geste.piece.image, geste.x - cote / 2, geste.y - cote * 1.1, cote, cote);
-    }
-  }
+  const dessinePiece = () =>
+    calque.piece(geste.piece, geste.x, geste.y, geste.depart.cote, caseSous(geste.x, geste.y));
 
-  // L'anneau au doigt : gris, puis rempli à mesure que l'appui dure ; plein, il est vert.
+  // L'anneau au doigt, à chaque image tant que l'appui dure.
   function dessineAnneau() {
     if (!geste || geste.clos || geste.glisse)
       return;
-    const ctx = calqueEfface();
-    const part = geste.droit ? 1 : Math.min(1, (performance.now() - geste.debut) / dureeAppui);
-    ctx.lineWidth = 8;
-    ctx.beginPath();
-    ctx.arc(geste.x, geste.y, rayon, 0, 2 * Math.PI);
-    ctx.strokeStyle = 'rgba(60, 60, 60, 0.45)';
-    ctx.stroke();
-    ctx.beginPath();
-    ctx.arc(geste.x, geste.y, rayon, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * part);
-    ctx.strokeStyle = part >= 1 ? 'rgb(20, 150, 40)' : 'rgb(30, 90, 200)';
-    ctx.stroke();
+    calque.anneau(geste.x, geste.y, geste.droit ? 1 : Math.min(1, (performance.now() - geste.debut) / dureeAppui));
     requestAnimationFrame(dessineAnneau);
   }
 
@@ -213,7 +112,7 @@
       const t = e.changedTouches[0];
       const depart = caseSous(t.clientX, t.clientY);
       geste = { id: t.identifier, x0: t.clientX, y0: t.clientY, x: t.clientX, y: t.clientY, debut: e.timeStamp,
-        droit: e.changedTouches.length > 1, clos: false, glisse: false, depart, piece: pieceDe(depart) };
+        droit: e.changedTouches.length > 1, clos: false, glisse: false, depart, piece: calque.pieceDe(depart) };
       requestAnimationFrame(dessineAnneau);
     } else if (!geste.clos && !geste.glisse) {
       geste.droit = true; // un second doigt ; au-delà, rien de plus
@@ -239,7 +138,7 @@
     if (!t || geste.clos)
       return;
     geste.clos = true;
-    calqueEfface();
+    calque.efface();
     const { x0, y0, glisse } = geste;
     const [x, y] = [t.clientX, t.clientY];
     // La durée entre les deux événements, pas entre leurs traitements : une page occupée ne change pas
@@ -264,7 +163,7 @@
   function annule() {
     if (!geste.clos) {
       geste.clos = true;
-      calqueEfface();
+      calque.efface();
     }
   }
 
