@@ -9,7 +9,8 @@
 //   cette version, jamais un echecs.js d'une version avec un echecs.wasm d'une autre.
 // - Une nouvelle version s'installe en entier à côté ; le chargement suivant sert déjà sa page, de son
 //   cache, par l'ancien travailleur ; cette page, une fois montrée, lui demande de prendre la main.
-// - Un cache n'est effacé que si aucune page ouverte n'en a besoin ; un cache vidé par le navigateur est
+// - Un cache n'est effacé que si aucune page ouverte n'en a besoin (chaque page montrée dit sa version ;
+//   une page ouverte qui ne l'a pas dite les garde tous) ; un cache vidé par le navigateur est
 //   rempli de nouveau quand une page montrée le signale ; sans cache ni réseau, une ligne d'erreur.
 // Voisins : page.js (inscription, version de la page, relève), index.html.
 'use strict';
@@ -109,15 +110,22 @@ async function nettoie() {
 self.addEventListener('activate', (e) => e.waitUntil(nettoie().then(() => self.clients.claim())));
 
 // Ce que dit une page montrée (page.js) : à la version qui attend, de prendre la main si c'est la sienne ;
-// à celle qui la tient, sa version, pour qu'elle remplisse de nouveau son cache s'il a été vidé, puis
-// fasse le ménage.
+// à celle qui la tient, sa version, qu'elle note dans le cache de celle-ci (pour le ménage, hors du chemin
+// de la première image), puis elle remplit de nouveau son propre cache s'il a été vidé, et fait le ménage.
 self.addEventListener('message', (e) => {
   const { prendsLaMain, montree } = e.data || {};
   if (prendsLaMain === version)
     self.skipWaiting();
   if (montree)
-    e.waitUntil(installee(version).then((d) => (d ? null : remplis())).catch(() => {}).then(nettoie));
+    e.waitUntil(notePage(e.source.id, montree)
+      .then(() => installee(version)).then((d) => (d ? null : remplis())).catch(() => {}).then(nettoie));
 });
+
+// Une page ouverte joue cette version : notée dans son cache, s'il est là.
+async function notePage(id, sienne) {
+  if (await caches.has(cacheDe(sienne)))
+    await (await caches.open(cacheDe(sienne))).put(pageDe(id), new Response(''));
+}
 
 // Une réponse du cache nommé, en un seul appel ; un cache absent n'est pas créé vide.
 const duCache = (nom, requete) => caches.match(requete, { cacheName: nom, ignoreSearch: true });
@@ -143,19 +151,9 @@ async function pageAccueil(requete) {
   return fetch(requete).catch(pageSansReseau);
 }
 
-// Un fichier demandé à sa version : de son cache, où la page qui le demande est notée (pour le ménage) ; du
-// réseau si aucun cache ne la garde (la page elle-même en est venue).
-const notees = new Set();
-async function fichierVersionne(e, sienne) {
-  const reponse = await duCache(cacheDe(sienne), e.request);
-  if (!reponse)
-    return fetch(e.request);
-  if (e.clientId && !notees.has(e.clientId)) {
-    notees.add(e.clientId);
-    e.waitUntil(caches.open(cacheDe(sienne)).then((c) => c.put(pageDe(e.clientId), new Response(''))));
-  }
-  return reponse;
-}
+// Un fichier demandé à sa version : de son cache ; du réseau si aucun cache ne la garde (la page elle-même
+// en est venue).
+const fichierVersionne = async (requete, sienne) => (await duCache(cacheDe(sienne), requete)) || fetch(requete);
 
 self.addEventListener('fetch', (e) => {
   const requete = e.request;
@@ -168,7 +166,7 @@ self.addEventListener('fetch', (e) => {
   }
   const sienne = adresse.searchParams.get('v');
   if (sienne) {
-    e.respondWith(fichierVersionne(e, sienne));
+    e.respondWith(fichierVersionne(requete, sienne));
     return;
   }
   e.respondWith(duCache(nomCache, requete).then((r) => r || fetch(requete)));

@@ -1,10 +1,10 @@
 # Le travailleur hors ligne du site : horsLigne.js avec sa version (l'empreinte de tous les autres fichiers
 # du site et de son modèle), qui nomme son cache, et l'empreinte de chacun tel que servi ; index.html
-# demande ses fichiers à cette version (« .js?v= », « .css?v= »), d'où chargement.js tire celle des
-# fichiers du jeu. Lancé après chaque construction, et par le test qui simule une nouvelle version ; un
+# demande ses fichiers à cette version (« .js?v= », « .css?v= », manifeste et icônes), d'où chargement.js
+# tire celle des fichiers du jeu. Lancé après chaque construction, et par le test qui simule une nouvelle version ; un
 # fichier n'est réécrit que s'il change.
 # Usage : cmake -DSITE=DOSSIER -DMODELE=web/horsLigne.js -P nommeCache.cmake
-set(marque "\\.(js|css)\\?v=[0-9a-f]*")
+set(marque "\\.(js|css|webmanifest|png)\\?v=[0-9a-f]*")
 file(GLOB_RECURSE noms LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM noms horsLigne.js)
 list(SORT noms)

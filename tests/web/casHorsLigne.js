@@ -1,11 +1,12 @@
 // Les cas hors ligne et du réseau, sur des copies du site servies à part : le jeu sans réseau, un serveur
 // muet ou lent, une nouvelle version, l'installation, sans travailleur hors ligne.
 // Voisins : navigateur.js (qui les passe), outils.js (leurs outils, les copies servies), pages.js (le
-// serveur et ses pannes), casBureau.js, casDemarrage.js et casToucher.js (les autres sujets).
+// serveur et ses pannes), casReleves.js (les pannes d'une relève du travailleur), casBureau.js,
+// casDemarrage.js et casToucher.js (les autres sujets).
 'use strict';
 const {
   tous, delai, verifie, image, caseVaut, attendPremiereImage, appareils, coupAuDoigt, surSites, premiereVisite,
-  versionsDe, uneVersion, retiensOnglet,
+  versionsDe, uneVersion, retiensOnglet, attendsEtat,
 } = require('./outils');
 
 // Avant les scripts de la page : l'issue de l'inscription du travailleur hors ligne, dans
@@ -127,7 +128,7 @@ module.exports = {
 
   // Une nouvelle version publiée : elle s'installe à côté, puis tient le chargement suivant, en entier.
   // Un onglet retenu avant qu'echecs.js ne tourne pendant qu'un autre prend la nouvelle version : son jeu
-  // reste d'une seule version.
+  // reste d'une seule version ; l'ancien cache part une fois cet onglet fermé.
   nouvelleVersion: {
     moteurs: tous,
     async lance(ctx) {
@@ -157,14 +158,20 @@ module.exports = {
         verifie('la nouvelle version joue au deuxième chargement', essais[charges[1].page] === 2, JSON.stringify(charges));
         await ctx.joue(page, 'e2', 'e4');
         verifie('nouvelle version : le jeu se joue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
-        const restent = await page.evaluate(() => caches.keys());
-        verifie("nouvelle version : l'ancien cache effacé", restent.length === 1 && restent[0].endsWith(charges[1].page),
-          restent.join());
         if (retenu) {
           const v = await retenu.relache();
           verifie("onglet retenu pendant la relève : son jeu est d'une seule version", uneVersion(v, essais), JSON.stringify(v));
           await retenu.fin();
+          await page.bringToFront();
         }
+        // L'ancien cache part une fois qu'aucune page ouverte ne le joue : l'onglet retenu fermé, au ménage
+        // qui suit le chargement suivant.
+        await page.reload({ waitUntil: 'load' });
+        await attendPremiereImage(page);
+        const seul = (e) => Object.keys(e.caches).length === 1 && Object.keys(e.caches)[0].endsWith(charges[1].page);
+        const restent = await attendsEtat(page, seul);
+        verifie("nouvelle version : l'ancien cache effacé, sa dernière page fermée", restent !== null && seul(restent),
+          JSON.stringify(restent && Object.keys(restent.caches)));
         await fin();
       });
     },

@@ -24,7 +24,7 @@ const moteurs = {
   webkit: require('./webkit').moteur,
 };
 // Les cas, dans l'ordre où ils passent : ceux du bureau, puis ceux des appareils et du réseau.
-const sujets = ['./casBureau', './casDemarrage', './casToucher', './casHorsLigne'];
+const sujets = ['./casBureau', './casDemarrage', './casToucher', './casHorsLigne', './casReleves'];
 
 // Tous les cas, par nom ; un nom pris deux fois, ou un moteur inconnu d'un cas, arrête tout.
 function tousLesCas() {

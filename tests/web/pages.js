@@ -7,27 +7,39 @@ const http = require('http');
 const path = require('path');
 
 // Serveur des fichiers du dossier sur 127.0.0.1, comme un hébergeur de fichiers statiques (Last-Modified) ;
-// « absents » répond 404 pour ces noms ; « port » 0 en prend un libre. Son « reseau » règle ses réponses,
-// à tout moment, pour simuler un mauvais lien :
+// un dossier (« /jeux/a/ ») sert son index.html ; « absents » répond 404 pour ces noms ; « port » 0 en
+// prend un libre. Son « reseau » règle ses réponses, à tout moment, pour simuler un mauvais lien ou un
+// hébergeur :
 //   retard : ms avant chaque réponse ;
 //   muet : les connexions sont prises, aucune réponse ne vient ;
+//   horsLigne : chaque connexion est fermée aussitôt, sans réponse (plus de réseau, le serveur gardé) ;
+//   redirige : « …/index.html » renvoyé (301) vers son dossier, comme les hébergeurs aux adresses nues ;
 //   fichiers[nom] : 'muet' pour ce fichier seul, 'coupe' (l'en-tête et la moitié du fichier, puis plus
-//   rien), 'refuse' (erreur 500), 'absent' (404).
-// « requetes » garde le chemin de chaque requête reçue.
+//   rien), 'refuse' (erreur 500), 'absent' (404), ou des octets servis à sa place (un déploiement en
+//   cours : l'ancien fichier encore là).
+// « requetes » garde le chemin de chaque requête reçue. « retiens(nom) » garde sans réponse les requêtes
+// de ce fichier et rend une promesse tenue à la première ; « relache(nom) » les laisse repartir, servies
+// selon les règles du moment.
 function serveur(dossier, absents = [], port = 0) {
   dossier = path.resolve(dossier);
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
-  const reseau = { retard: 0, muet: false, fichiers: {} };
+  const reseau = { retard: 0, muet: false, horsLigne: false, redirige: false, fichiers: {} };
   const requetes = [];
+  const retenues = new Map(); // nom → { arrivee, attente : réponses à faire une fois relâchées }
   const repond = (req, res) => {
-    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    requetes.push(chemin);
-    const nom = chemin.replace(/^\/+/, '') || 'index.html';
+    const adresse = new URL(req.url, 'http://x');
+    const chemin = decodeURIComponent(adresse.pathname);
+    const nom = chemin.replace(/^\/+/, '').replace(/(^|\/)$/, '$1index.html');
     const fichier = path.join(dossier, path.normalize(nom));
     const regle = reseau.fichiers[path.basename(nom)];
     if (reseau.muet || regle === 'muet')
       return;
+    if (reseau.redirige && chemin.endsWith('/index.html')) {
+      res.writeHead(301, { Location: chemin.slice(0, -'index.html'.length) + adresse.search, 'Content-Length': 0 });
+      res.end();
+      return;
+    }
     if (regle === 'refuse') {
       res.writeHead(500, { 'Content-Type': 'text/plain' });
       res.end('refusé');
@@ -38,24 +50,45 @@ function serveur(dossier, absents = [], port = 0) {
       res.end('absent');
       return;
     }
-    const { size, mtime } = fs.statSync(fichier);
+    const { mtime } = fs.statSync(fichier);
+    const octets = Buffer.isBuffer(regle) ? regle : fs.readFileSync(fichier);
     res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream',
-      'Content-Length': size, 'Last-Modified': mtime.toUTCString() });
+      'Content-Length': octets.length, 'Last-Modified': mtime.toUTCString() });
     if (regle === 'coupe') {
       // L'en-tête et la moitié du fichier partent ; le reste ne viendra jamais.
-      res.write(fs.readFileSync(fichier).subarray(0, Math.floor(size / 2)));
+      res.write(octets.subarray(0, Math.floor(octets.length / 2)));
       return;
     }
-    fs.createReadStream(fichier).pipe(res);
+    res.end(octets);
   };
-  const srv = http.createServer((req, res) => {
-    if (reseau.retard > 0)
+  const recoit = (req, res) => {
+    if (reseau.horsLigne) {
+      req.socket.destroy();
+      return;
+    }
+    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    requetes.push(chemin);
+    const retenue = retenues.get(path.basename(chemin));
+    if (retenue) {
+      retenue.attente.push(() => repond(req, res));
+      retenue.arrivee();
+    } else if (reseau.retard > 0) {
       setTimeout(() => repond(req, res), reseau.retard);
-    else
+    } else {
       repond(req, res);
-  });
+    }
+  };
+  const srv = http.createServer(recoit);
+  srv.on('connection', (socket) => { if (reseau.horsLigne) socket.destroy(); });
   srv.reseau = reseau;
   srv.requetes = requetes;
+  srv.retiens = (nom) => new Promise((arrivee) => retenues.set(nom, { arrivee, attente: [] }));
+  srv.relache = (nom) => {
+    const retenue = retenues.get(nom);
+    retenues.delete(nom);
+    for (const reponse of retenue ? retenue.attente : [])
+      reponse();
+  };
   return new Promise((ok, echec) => {
     srv.once('error', echec);
     srv.listen(port, '127.0.0.1', () => ok(srv));
