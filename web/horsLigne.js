@@ -109,16 +109,18 @@ async function nettoie() {
 
 self.addEventListener('activate', (e) => e.waitUntil(nettoie().then(() => self.clients.claim())));
 
-// Ce que dit une page montrée (page.js) : à la version qui attend, de prendre la main si c'est la sienne ;
-// à celle qui la tient, sa version, qu'elle note dans le cache de celle-ci (pour le ménage, hors du chemin
-// de la première image), puis elle remplit de nouveau son propre cache s'il a été vidé, et fait le ménage.
+// Ce que dit une page montrée (page.js), sa version : notée dans le cache de celle-ci, pour le ménage (hors
+// du chemin de la première image). Puis, à la version qui attend, s'il s'agit d'elle, de prendre la main ;
+// à celle qui tient la page, de remplir de nouveau son propre cache s'il a été vidé, et de faire le ménage.
 self.addEventListener('message', (e) => {
-  const { prendsLaMain, montree } = e.data || {};
-  if (prendsLaMain === version)
-    self.skipWaiting();
-  if (montree)
-    e.waitUntil(notePage(e.source.id, montree)
-      .then(() => installee(version)).then((d) => (d ? null : remplis())).catch(() => {}).then(nettoie));
+  const { montree, prendsLaMain } = e.data || {};
+  if (!montree)
+    return;
+  const notee = notePage(e.source.id, montree).catch(() => {});
+  if (prendsLaMain)
+    e.waitUntil(notee.then(() => (montree === version ? self.skipWaiting() : null)));
+  else
+    e.waitUntil(notee.then(() => installee(version)).then((d) => (d ? null : remplis())).catch(() => {}).then(nettoie));
 });
 
 // Une page ouverte joue cette version : notée dans son cache, s'il est là.

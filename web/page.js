@@ -62,7 +62,7 @@
     navigator.serviceWorker.register('horsLigne.js')
       .then((inscription) => {
         if (inscription.waiting)
-          inscription.waiting.postMessage({ prendsLaMain: version });
+          inscription.waiting.postMessage({ montree: version, prendsLaMain: true });
         if (tenante) {
           tenante.postMessage({ montree: version });
           return inscription.update();
