@@ -1,11 +1,13 @@
-// Le chargement des fichiers du jeu : echecs.wasm, echecs.data et echecs.js demandés à la fois, à la
-// version de la page (« ?v= », web/nommeCache.cmake), ce qui permet au travailleur hors ligne de les servir
-// tous du cache de cette version, jamais deux versions mêlées. echecs.wasm est compilé pendant qu'il
-// arrive ; la ligne d'état compte les octets reçus ; un fichier refusé, ou dont rien ne vient pendant
-// 20 s, est nommé, avec « Réessayer ».
+// Le chargement des fichiers du jeu, premier script de la page : echecs.wasm, echecs.data et echecs.js
+// demandés aussitôt et à la fois, à la version de la page (« ?v= », web/nommeCache.cmake), ce qui permet au
+// travailleur hors ligne de les servir tous du cache de cette version, jamais deux versions mêlées.
+// echecs.wasm est compilé pendant qu'il arrive ; la ligne d'état compte les octets reçus ; un fichier
+// refusé, ou dont rien ne vient pendant 20 s, est nommé, avec « Réessayer ».
 // Voisins : page.js (le module, la ligne d'état : pageJeu.dit), index.html (#reessayer).
 (() => {
   'use strict';
+  // Le début des scripts de la page, daté pour les mesures (l'étape garde son nom d'avant leur partage).
+  performance.mark('page.js');
   const pageJeu = (window.pageJeu ??= {});
   const marque = (etape) => performance.mark(etape);
   const reessayer = document.getElementById('reessayer');
@@ -53,7 +55,8 @@
     if (!progres && !charges)
       progres = requestAnimationFrame(() => {
         progres = 0;
-        pageJeu.dit('Chargement… ' + [...recus.values()].join(', '));
+        if (pageJeu.dit)
+          pageJeu.dit('Chargement… ' + [...recus.values()].join(', '));
       });
   }
   // Plus de progression une fois les fichiers là, ou l'un d'eux manqué.
@@ -142,18 +145,39 @@
     marque('echecs.js ajouté');
   }
 
-  // Les trois fichiers à la fois pour le module donné ; echecs.js ne tourne qu'une fois echecs.data là
-  // (il le prend aussitôt).
-  pageJeu.chargeJeu = (module) => {
+  // Ce qui empêche le jeu de tourner ici, que page.js dit ; null s'il peut tourner.
+  pageJeu.empechement = typeof WebAssembly !== 'object' ? 'webAssembly'
+    : location.protocol === 'file:' ? 'disque' : null;
+
+  // Le module du jeu, donné par page.js : les erreurs et la progression attendent la ligne d'état.
+  let donneModule;
+  const modulePret = new Promise((ok) => { donneModule = ok; });
+
+  // Les trois fichiers à la fois, dès ce script lu (le premier de la page) : ils arrivent pendant que les
+  // autres se lisent. echecs.js ne tourne qu'une fois echecs.data là (il le prend aussitôt) et le module
+  // donné.
+  function demandeFichiers() {
     const charge = (nom, options) => telecharge(nom, options).catch((e) => {
       finProgres();
-      fichierManque(nom, e.message);
+      modulePret.then(() => fichierManque(nom, e.message));
       throw e;
     });
     prechargeProgramme();
     const compile = charge('echecs.wasm', { compile: true });
     const donnees = charge('echecs.data');
     compile.catch(() => {});
+    donnees.catch(() => {});
+    Promise.all([compile, donnees]).then(finProgres, () => {});
+    Promise.all([donnees, modulePret]).then(([paquet, module]) => {
+      module.getPreloadedPackage = () => paquet;
+      lanceProgramme();
+    }, () => {});
+    return compile;
+  }
+  const compile = pageJeu.empechement ? null : demandeFichiers();
+
+  // Le module prend les fichiers demandés.
+  pageJeu.chargeJeu = (module) => {
     module.locateFile = aSaVersion;
     module.instantiateWasm = (importations, recu) => {
       marque('echecs.js lancé');
@@ -164,10 +188,6 @@
         .catch((e) => pageJeu.dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
     };
-    Promise.all([compile, donnees]).then(finProgres, () => {});
-    donnees.then((paquet) => {
-      module.getPreloadedPackage = () => paquet;
-      lanceProgramme();
-    }, () => {});
+    donneModule(module);
   };
 })();

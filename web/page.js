@@ -1,7 +1,7 @@
 // La vie du jeu dans la page : la ligne d'état et ses erreurs, le module du jeu (window.Module, que lit
 // echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, et le
 // travailleur hors ligne (horsLigne.js), inscrit une fois l'échiquier montré. Lancé en dernier des
-// scripts de la page : il démarre le chargement.
+// scripts de la page : il donne le module au chargement, commencé par chargement.js.
 // Voisins : index.html (les éléments), toile.js (la première image), chargement.js (les fichiers du jeu),
 // miseEnPage.js, clavier.js, toucher.js.
 (() => {
@@ -112,10 +112,10 @@
     },
   };
 
-  if (typeof WebAssembly !== 'object') {
+  if (pageJeu.empechement === 'webAssembly') {
     pageJeu.dit("Ce navigateur ne sait pas exécuter WebAssembly : le jeu ne peut pas y tourner. " +
                 "Essayez un navigateur récent (Firefox, Chromium, Safari).", true);
-  } else if (location.protocol === 'file:') {
+  } else if (pageJeu.empechement === 'disque') {
     // Depuis le disque, le navigateur refuse de lire les fichiers du jeu ; l'erreur d'echecs.js y serait
     // masquée (« Script error. »).
     pageJeu.dit('Le jeu ne peut pas démarrer depuis un fichier du disque : le navigateur n\'y charge pas ' +

@@ -7,8 +7,6 @@
 // Global : window.pageJeu, ce que les scripts de la page partagent, et window.Module, que lit echecs.js.
 (() => {
   'use strict';
-  // Le début des scripts de la page, daté pour les mesures (l'étape garde son nom d'avant le partage).
-  performance.mark('page.js');
   const pageJeu = (window.pageJeu ??= {});
   const toile = document.getElementById('canvas');
   const suites = [];
