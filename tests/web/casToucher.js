@@ -5,7 +5,7 @@
 // casDemarrage.js et casHorsLigne.js (les autres sujets).
 'use strict';
 const {
-  largeur, hauteur, tous, verifie, pause, image, ecarts, attendPremiereImage, attendCalme, coup, caseVaut,
+  largeur, hauteur, tous, delai, verifie, pause, image, ecarts, attendPremiereImage, attendCalme, coup, caseVaut,
   plateauPareil, attendEcranFin, attendFin, appareils, caseMin, geste, glisse, coupAuDoigt, ajustement,
   verifieAjustement, pixelsAnneau, traitCopie, relache, traitClavier,
 } = require('./outils');
@@ -306,8 +306,10 @@ module.exports = {
       await attendPremiereImage(page, { action: () => page.tap('#nouvelle') });
       verifie('« Nouvelle partie » avant tout coup : recommence sans question', questions.length === 0, questions.join());
       await coupAuDoigt(page, 'e2', 'e4');
+      // La question attendue jusqu'à ce qu'elle vienne (ou le délai), pas un temps fixe.
+      const question = new Promise((ok) => page.once('dialog', ok));
       await page.tap('#nouvelle');
-      await pause(500);
+      await Promise.race([question, pause(delai)]);
       verifie('« Nouvelle partie » en cours de partie : une question', questions.length === 1, questions.join());
       verifie('question refusée : la partie continue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
       accepte = true;
