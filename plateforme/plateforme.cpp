@@ -54,6 +54,7 @@ void prepareEnvironnement()
         if (std::getenv(reglage[0]) == nullptr)
             definisVariable(reglage[0], reglage[1]);
     prepareConsole();
+    prepareAffichage();
 }
 
 bool trouveEcran(char *pourquoi, std::size_t taille)

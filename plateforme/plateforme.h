@@ -63,3 +63,7 @@ void montreErreurDemarrage(const char *titre, const char *ligne);
 // Sous sdl12-compat, l'attente de la SDL 2 qu'il a déjà chargée ; nullptr si SDL 2 n'est pas dans le
 // processus (un autre SDL 1.2) ou si SDL_WaitEvent dort déjà (le navigateur).
 AttenteSdl2 attenteSdl2();
+// Avant SDL_Init (prepareEnvironnement l'appelle) : ce que l'affichage du système demande pour que la
+// fermeture de SDL 2 se fasse sans bruit. Sous X, le réveil que l'attente s'envoie et qui arrive après la
+// fenêtre fermée n'arrête plus le programme ; ailleurs, rien.
+void prepareAffichage();

@@ -15,6 +15,11 @@ AttenteSdl2 attenteSdl2()
     return nullptr;
 }
 
+void prepareAffichage()
+{
+    // La toile n'a pas de serveur d'affichage à ménager.
+}
+
 void annoncePartieDecidee()
 {
     previensPage();

@@ -32,6 +32,11 @@ AttenteSdl2 attenteSdl2()
     return reinterpret_cast<AttenteSdl2>(reinterpret_cast<void *>(GetProcAddress(sdl2, "SDL_WaitEventTimeout")));
 }
 
+void prepareAffichage()
+{
+    // Le réveil de l'attente passe par la file des messages : rien n'y arrête le programme.
+}
+
 EcranDesigne ecranDesigne()
 {
     // Le bureau de la session : aucune variable ne le désigne.
