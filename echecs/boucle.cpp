@@ -31,6 +31,22 @@ void presenteFin(EtatJeu &etat)
     SDL_PumpEvents();
 }
 
+bool relachementLu(const SDL_Event &evenement)
+{
+    return evenement.type == SDL_MOUSEBUTTONUP &&
+           (evenement.button.button == SDL_BUTTON_LEFT || evenement.button.button == SDL_BUTTON_RIGHT);
+}
+
+// Ce que l'image qui vient d'être présentée montre, et combien de relâchements sont traités.
+void annonceImage(const EtatJeu &etat, unsigned relachementsTraites)
+{
+    const bool choisie = etat.selectionActive != 0;
+    const EchiquierMontre montre{
+        &echiquier[0][0][0],           sizeof echiquier,   etat.auxNoirs,     choisie ? etat.colonneClic : -1,
+        choisie ? etat.ligneClic : -1, etat.roiBlancEnJeu, etat.roiNoirEnJeu, relachementsTraites};
+    annonceEchiquier(&montre);
+}
+
 } // namespace
 
 void demandePremiereImage()
@@ -70,6 +86,7 @@ bool partieTerminee(const EtatJeu &etat)
 
 bool boucleEvenements(EtatJeu &etat)
 {
+    unsigned relachementsTraites = 0;
     while (etat.continuer)
     {
         SDL_Delay(pauseBoucle);
@@ -82,6 +99,9 @@ bool boucleEvenements(EtatJeu &etat)
         const int auxNoirsAvant = etat.auxNoirs;
         traiteEvenement(etat);
         afficheEcran(etat);
+        if (relachementLu(etat.evenement))
+            relachementsTraites++;
+        annonceImage(etat, relachementsTraites);
         // Le coup tenté, joué ou refusé, une fois son image présentée.
         if (etat.evenement.type == SDL_MOUSEBUTTONUP && etat.evenement.button.button == SDL_BUTTON_RIGHT)
             annonceCoupTraite(etat.auxNoirs != auxNoirsAvant);

@@ -1,5 +1,5 @@
-// Le bureau (Linux, Windows) : ni page à prévenir (roi pris, coup traité) ni étapes à dater ; le navigateur
-// le fait dans web/plateforme.cpp.
+// Le bureau (Linux, Windows) : ni page à prévenir (roi pris, coup traité, échiquier montré) ni étapes à dater ; le
+// navigateur le fait dans web/plateforme.cpp.
 #include "plateforme.h"
 
 void annoncePartieDecidee()
@@ -7,6 +7,10 @@ void annoncePartieDecidee()
 }
 
 void annonceCoupTraite(bool)
+{
+}
+
+void annonceEchiquier(const EchiquierMontre *)
 {
 }
 

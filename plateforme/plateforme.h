@@ -40,6 +40,22 @@ void annoncePartieDecidee();
 // autre sans recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter (--wrap).
 extern "C" void annonceCoupTraite(bool joue);
 
+// Ce que montre l'image qui vient d'être présentée pour un événement traité : les octets de l'échiquier tels qu'en
+// mémoire (colonne, ligne, puis couleur et pièce), le camp qui a le trait (1 : les Noirs), la case choisie (-1 et -1
+// sans choix), les deux rois (0 : pris) et les relâchements des deux boutons traités depuis le départ.
+struct EchiquierMontre
+{
+    const char *cases;
+    unsigned octets; // des cases
+    int auxNoirs;
+    int colonneChoisie, ligneChoisie;
+    int roiBlancEnJeu, roiNoirEnJeu;
+    unsigned relachementsTraites;
+};
+// Le navigateur le dit à sa page, qui sait ainsi ce que le jeu a traité et ce qu'il montre, sans rien
+// deviner des pixels ni recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter.
+extern "C" void annonceEchiquier(const EchiquierMontre *montre);
+
 // Propre à chaque système (posix.cpp, windows/plateforme.cpp).
 
 // Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "etatJeu.h"
+#include "plateforme.h"
 
 namespace {
 
@@ -48,9 +49,12 @@ struct Journal
     EtatJeu *etat = nullptr;
     const std::vector<Geste> *gestes = &gestesSouris;
     std::vector<std::pair<bool, int>> annonces; // chaque coup annoncé : joué, et les images déjà présentées
-    std::vector<int> imagesRelachementDroit;    // rang de chaque image qui suit un relâchement droit
-    int passages = 0;                           // appels à SDL_Delay depuis la boucle
-    int images = 0;                             // SDL_Flip
+    std::vector<EchiquierMontre> montres;       // chaque échiquier annoncé, ses cases recopiées
+    std::vector<std::string> casesMontrees;
+    std::vector<int> imagesMontrees;         // images déjà présentées à chaque annonce de l'échiquier
+    std::vector<int> imagesRelachementDroit; // rang de chaque image qui suit un relâchement droit
+    int passages = 0;                        // appels à SDL_Delay depuis la boucle
+    int images = 0;                          // SDL_Flip
     std::vector<Uint32> pauses;
     int poussesRefusees = 0; // SDL_PushEvent en échec : file pleine
     int mouvementsPousses = 0;
@@ -123,6 +127,13 @@ void __wrap_SDL_Delay(Uint32 ms)
 void __wrap_annonceCoupTraite(bool joue)
 {
     journal.annonces.emplace_back(joue, journal.images);
+}
+
+void __wrap_annonceEchiquier(const EchiquierMontre *montre)
+{
+    journal.montres.push_back(*montre);
+    journal.casesMontrees.emplace_back(montre->cases, montre->octets);
+    journal.imagesMontrees.push_back(journal.images);
 }
 
 int __wrap_SDL_Flip(SDL_Surface *ecran)
@@ -229,6 +240,54 @@ TEST(Boucle, chaqueCoupTenteEstAnnonceApresSonImage)
     EXPECT_EQ(journal.annonces.size(), journal.imagesRelachementDroit.size());
     for (size_t i = 0; i < journal.annonces.size() && i < journal.imagesRelachementDroit.size(); i++)
         EXPECT_EQ(journal.annonces[i].second, journal.imagesRelachementDroit[i]) << "coup " << i;
+}
+
+// Chaque image est suivie de l'annonce de ce qu'elle montre : l'échiquier tel qu'il est, le trait, la case
+// choisie, les rois et les relâchements des deux boutons traités jusque-là (ni le bouton du milieu ni les
+// touches).
+TEST(Boucle, chaqueImageAnnonceCeQuElleMontre)
+{
+    const std::vector<Geste> gestes = {
+        {10, false, SDL_BUTTON_LEFT, xCase("e2"), yCase("e2")},
+        {20, false, SDL_BUTTON_MIDDLE, xCase("d2"), yCase("d2")},
+        {30, false, SDL_BUTTON_RIGHT, xCase("e4"), yCase("e4")}, // joué
+        {40, false, SDL_BUTTON_LEFT, 900, 400},                  // hors de l'échiquier : plus de choix
+        {50, true, SDLK_ESCAPE, 0, 0},
+    };
+    EtatJeu etat;
+    ASSERT_TRUE(joue(etat, gestes));
+    ASSERT_EQ(journal.montres.size(), static_cast<size_t>(journal.images));
+    for (size_t i = 0; i < journal.imagesMontrees.size(); i++)
+        ASSERT_EQ(journal.imagesMontrees[i], static_cast<int>(i) + 1) << "annonce " << i;
+
+    // L'état annoncé au dernier passage de chaque geste, avant le suivant : relâchements, trait, choix, e2, e4.
+    struct Attendu
+    {
+        int passage;
+        unsigned relachements;
+        int auxNoirs, colonne, ligne;
+        const char *e2, *e4;
+    };
+    const Attendu attendus[] = {
+        {9, 0, 0, -1, -1, "BP", "  "}, {19, 1, 0, 4, 6, "BP", "  "},   {29, 1, 0, 4, 6, "BP", "  "},
+        {39, 2, 1, 4, 6, "  ", "BP"},  {49, 3, 1, -1, -1, "  ", "BP"},
+    };
+    for (const Attendu &a : attendus)
+    {
+        // Une image par passage : l'annonce de rang passage - 1.
+        ASSERT_LT(static_cast<size_t>(a.passage - 1), journal.montres.size());
+        const EchiquierMontre &m = journal.montres[a.passage - 1];
+        const std::string &cases = journal.casesMontrees[a.passage - 1];
+        ASSERT_EQ(cases.size(), sizeof echiquier);
+        EXPECT_EQ(m.relachementsTraites, a.relachements) << "passage " << a.passage;
+        EXPECT_EQ(m.auxNoirs, a.auxNoirs) << "passage " << a.passage;
+        EXPECT_EQ(m.colonneChoisie, a.colonne) << "passage " << a.passage;
+        EXPECT_EQ(m.ligneChoisie, a.ligne) << "passage " << a.passage;
+        EXPECT_EQ(cases.substr((4 * nombreCases + 6) * 2, 2), a.e2) << "passage " << a.passage;
+        EXPECT_EQ(cases.substr((4 * nombreCases + 4) * 2, 2), a.e4) << "passage " << a.passage;
+        EXPECT_EQ(m.roiBlancEnJeu, 1);
+        EXPECT_EQ(m.roiNoirEnJeu, 1);
+    }
 }
 
 } // namespace

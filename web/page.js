@@ -100,6 +100,9 @@
     },
     // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le toucher l'attend.
     coupTraite: (joue) => pageJeu.coupTraite && pageJeu.coupTraite(joue),
+    // Appelé par le jeu après chaque image d'un événement traité : l'échiquier qu'elle montre et les
+    // relâchements traités jusque-là (web/plateforme.cpp).
+    echiquierMontre: (montre) => { pageJeu.echiquier = montre; },
     onAbort: (raison) => pageJeu.dit(`Le jeu ne peut pas démarrer : arrêt imprévu (${raison}).`, true),
     onExit: (statut) => {
       document.body.dataset.statut = statut;

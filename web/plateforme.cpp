@@ -36,6 +36,29 @@ void annonceCoupTraite(bool joue)
     repondsPage(joue ? 1 : 0);
 }
 
+// La page (web/page.js) pose Module.echiquierMontre ; les cases y sont une chaîne, deux lettres
+// par case.
+EM_JS(void, montrePage,
+      (const char *cases, unsigned octets, int auxNoirs, int colonne, int ligne, int roiBlanc, int roiNoir,
+       unsigned relachements),
+      {
+          if (Module['echiquierMontre'])
+              Module['echiquierMontre']({
+                  cases : String.fromCharCode.apply(null, HEAPU8.subarray(cases, cases + octets)),
+                  auxNoirs : auxNoirs,
+                  choisie : colonne < 0 ? null : [ colonne, ligne ],
+                  roiBlancEnJeu : Boolean(roiBlanc),
+                  roiNoirEnJeu : Boolean(roiNoir),
+                  relachementsTraites : relachements >>> 0,
+              });
+      });
+
+void annonceEchiquier(const EchiquierMontre *montre)
+{
+    montrePage(montre->cases, montre->octets, montre->auxNoirs, montre->colonneChoisie, montre->ligneChoisie,
+               montre->roiBlancEnJeu, montre->roiNoirEnJeu, montre->relachementsTraites);
+}
+
 // Une marque de la page, que l'outil de performances du navigateur et mesures/mesureWeb.js lisent.
 EM_JS(void, marqueNavigateur, (const char *etape), { performance.mark(UTF8ToString(etape)); });
 
