@@ -29,24 +29,6 @@ bool auTrait(const EtatJeu &etat, char couleur)
     return (couleur == noirs && etat.auxNoirs == 1) || (couleur == blancs && etat.auxNoirs == 0);
 }
 
-// Réponse de la règle de la pièce : 0 permis ; la dame est un fou, sinon une tour.
-int regleDeLaPiece(char piece, int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee)
-{
-    switch (piece)
-    {
-    case tour: return deplacementTour(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    case pion: return deplacementPion(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    case cavalier: return deplacementCavalier(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    case fou: return deplacementFou(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    case dame:
-        if (deplacementFou(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier) == 0)
-            return 0;
-        return deplacementTour(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    case roi: return deplacementRoi(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, echiquier);
-    default: return 1;
-    }
-}
-
 void joueCoup(EtatJeu &etat, int colonneDepart, int ligneDepart)
 {
     char *depart = echiquier[colonneDepart][ligneDepart];
@@ -102,6 +84,7 @@ void deplacement(EtatJeu &etat)
     const char *depart = echiquier[colonneDepart][ligneDepart];
     if (!auTrait(etat, depart[0]))
         return;
-    if (regleDeLaPiece(depart[1], colonneDepart, ligneDepart, etat.colonneArrivee, etat.ligneArrivee) == 0)
+    if (regleDeLaPiece(depart[1], colonneDepart, ligneDepart, etat.colonneArrivee, etat.ligneArrivee, echiquier) ==
+        coupPermis)
         joueCoup(etat, colonneDepart, ligneDepart);
 }

@@ -87,6 +87,7 @@ void afficheIndicateurPosition(EtatJeu &etat)
     }
 }
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 void afficheEcran(EtatJeu &etat)
 {
     SDL_FillRect(etat.ecran, nullptr, SDL_MapRGB(etat.ecran->format, 255, 255, 255));

@@ -25,6 +25,7 @@ void prendMouvementsEnAttente(SDL_Event &evenement)
 
 // Sous Windows, une image présentée n'atteint l'écran qu'au prochain passage dans la file des messages :
 // on y passe sans rien lire, sans quoi l'écran de fin resterait à moitié dessiné.
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 void presenteFin(EtatJeu &etat)
 {
     SDL_Flip(etat.ecran);
@@ -48,15 +49,6 @@ void annonceImage(const EtatJeu &etat, unsigned relachementsTraites)
 }
 
 } // namespace
-
-void demandePremiereImage()
-{
-    // Certains systèmes (Windows, le navigateur) perdent l'exposition de la fenêtre à sa création :
-    // sans elle, la première image attendrait un geste de l'utilisateur.
-    SDL_Event exposition{};
-    exposition.type = SDL_VIDEOEXPOSE;
-    SDL_PushEvent(&exposition);
-}
 
 void traiteEvenement(EtatJeu &etat)
 {
@@ -84,6 +76,7 @@ bool partieTerminee(const EtatJeu &etat)
     return etat.roiNoirEnJeu == 0 || etat.roiBlancEnJeu == 0;
 }
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 bool boucleEvenements(EtatJeu &etat)
 {
     unsigned relachementsTraites = 0;
@@ -111,6 +104,7 @@ bool boucleEvenements(EtatJeu &etat)
     return true;
 }
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 void ecranFinDePartie(EtatJeu &etat)
 {
     annoncePartieDecidee();

@@ -1,9 +1,5 @@
 // Démarrage et arrêt : fenêtre, images, polices, libération.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "etatJeu.h"
 #include "plateforme.h"
@@ -43,33 +39,6 @@ void signale(const char *quoi, const char *pourquoi)
 {
     std::snprintf(derniereErreur, sizeof derniereErreur, "echecs : %s : %s", quoi, pourquoi);
     std::fprintf(stderr, "%s\n", derniereErreur);
-}
-
-// Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair.
-void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque, char *pourquoi, size_t taille)
-{
-    // Un dossier s'ouvre comme un fichier vide : on le dit.
-    std::error_code erreur;
-    if (std::filesystem::is_directory(fichier, erreur))
-    {
-        std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
-        return;
-    }
-    std::FILE *flux = std::fopen(fichier, "rb");
-    if (flux == nullptr)
-    {
-        if (errno == ENOENT)
-            std::snprintf(pourquoi, taille, "fichier absent");
-        else
-            std::snprintf(pourquoi, taille, "fichier illisible (%s)", std::strerror(errno));
-        return;
-    }
-    const bool vide = std::fgetc(flux) == EOF;
-    std::fclose(flux);
-    if (vide)
-        std::snprintf(pourquoi, taille, "fichier vide");
-    else
-        std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", erreurBibliotheque);
 }
 
 // Champs de l'en-tête d'un BMP, en octets depuis le début du fichier (petit-boutiste).

@@ -41,6 +41,12 @@ int deplacementPion(int colonneDepart, int ligneDepart, int colonneArrivee, int 
 constexpr int coupPermis = 0;
 constexpr int coupRefuse = 1;
 
+// La règle de la pièce de lettre donnée (tour, cavalier, fou, dame, roi, pion) : la dame est un fou, sinon
+// une tour ; toute autre lettre, case vide comprise, est refusée. Pure comme les règles : elle ne lit que le
+// plateau reçu. Le jeu, ses tests et ses mesures la prennent d'ici.
+int regleDeLaPiece(char piece, int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee,
+                   const char echiquier[nombreCases][nombreCases][2]);
+
 // Marche en ligne droite commune à la tour et au fou : longueur (au moins 1) pas de
 // (pasColonne, pasLigne) depuis la case de départ, le dernier menant à l'arrivée.
 int parcoursLigne(int colonneDepart, int ligneDepart, int pasColonne, int pasLigne, int longueur,

@@ -66,7 +66,6 @@ bool ouvrePolices(EtatJeu &etat);
 void libere(EtatJeu &etat);
 
 // Boucle
-void demandePremiereImage();          // la première image sans attendre de geste
 void traiteEvenement(EtatJeu &etat);  // aiguillage d'un événement reçu
 bool boucleEvenements(EtatJeu &etat); // faux : l'attente a échoué
 bool partieTerminee(const EtatJeu &etat);

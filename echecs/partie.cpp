@@ -2,6 +2,7 @@
 #include "etatJeu.h"
 #include "plateforme.h"
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 extern "C" int SDL_main(int, char *[])
 {
     EtatJeu etat;

@@ -2,11 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "plateforme.h"
 
@@ -43,33 +39,6 @@ SDL_Surface *lisImage(const char *fichier)
     return image;
 }
 
-// Ce qui ne va pas dans un fichier que SDL_image n'a pas su lire, dit en clair.
-void decritFichierIllisible(const char *fichier, char *pourquoi, size_t taille)
-{
-    // Un dossier s'ouvre comme un fichier vide : on le dit.
-    std::error_code erreur;
-    if (std::filesystem::is_directory(fichier, erreur))
-    {
-        std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
-        return;
-    }
-    std::FILE *flux = std::fopen(fichier, "rb");
-    if (flux == nullptr)
-    {
-        if (errno == ENOENT)
-            std::snprintf(pourquoi, taille, "fichier absent");
-        else
-            std::snprintf(pourquoi, taille, "fichier illisible (%s)", std::strerror(errno));
-        return;
-    }
-    const bool vide = std::fgetc(flux) == EOF;
-    std::fclose(flux);
-    if (vide)
-        std::snprintf(pourquoi, taille, "fichier vide");
-    else
-        std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", IMG_GetError());
-}
-
 // Charge une image ; en cas d'échec, dit laquelle et pourquoi.
 SDL_Surface *chargeImage(const char *fichier)
 {
@@ -77,7 +46,7 @@ SDL_Surface *chargeImage(const char *fichier)
     if (image == nullptr)
     {
         char pourquoi[256];
-        decritFichierIllisible(fichier, pourquoi, sizeof pourquoi);
+        decritFichierIllisible(fichier, IMG_GetError(), pourquoi, sizeof pourquoi);
         std::fprintf(stderr, "%s : impossible de charger l'image %s : %s\n", nomProgramme, fichier, pourquoi);
     }
     return image;
@@ -163,11 +132,7 @@ extern "C" int SDL_main(int, char *[])
 
     SDL_EnableKeyRepeat(delaiRepetition, intervalleRepetition);
 
-    // Certains systèmes (Windows) perdent l'exposition de l'écran à sa création :
-    // la première image n'attend pas de touche.
-    SDL_Event exposition{};
-    exposition.type = SDL_VIDEOEXPOSE;
-    SDL_PushEvent(&exposition);
+    demandePremiereImage();
 
     SDL_Event evenement{};
     int continuer = 1;

@@ -96,23 +96,6 @@ void detailImage(EtatJeu &etat, int series, int images)
     std::printf("detail_panneau_us %.1f\n", dureeImage([&] { afficheIndicateurPosition(etat); }, series, images));
 }
 
-// Règle d'une pièce, comme au clic droit : la dame essaie le fou puis la tour.
-int regle(char piece, int c0, int l0, int c1, int l1, const char plateau[nombreCases][nombreCases][2])
-{
-    switch (piece)
-    {
-    case tour: return deplacementTour(c0, l0, c1, l1, plateau);
-    case cavalier: return deplacementCavalier(c0, l0, c1, l1, plateau);
-    case fou: return deplacementFou(c0, l0, c1, l1, plateau);
-    case dame:
-        return deplacementFou(c0, l0, c1, l1, plateau) == coupPermis ? coupPermis
-                                                                     : deplacementTour(c0, l0, c1, l1, plateau);
-    case roi: return deplacementRoi(c0, l0, c1, l1, plateau);
-    case pion: return deplacementPion(c0, l0, c1, l1, plateau);
-    default: return coupRefuse;
-    }
-}
-
 using Plateau = char[nombreCases][nombreCases][2];
 
 // Un échiquier au hasard : chaque case vide ou tenue par une pièce quelconque, densité variable.
@@ -148,7 +131,7 @@ long arriveesPlateau(const Plateau &plateau)
                 continue;
             for (int c1 = 0; c1 < nombreCases; c1++)
                 for (int l1 = 0; l1 < nombreCases; l1++)
-                    permis += regle(piece, c0, l0, c1, l1, plateau) == coupPermis;
+                    permis += regleDeLaPiece(piece, c0, l0, c1, l1, plateau) == coupPermis;
         }
     return permis;
 }

@@ -31,6 +31,7 @@ int delaiAttente()
 
 } // namespace
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente)
 {
     if (attente == nullptr)
@@ -45,6 +46,7 @@ int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente)
     return 1;
 }
 
+// Nommée dans web/asyncify.txt : tout autre nom ou paramètre s'y recopie, sans quoi le site ne se construit pas.
 extern "C" int attendsEvenement(SDL_Event *evenement)
 {
     static const AttenteSdl2 attente = attenteSdl2();

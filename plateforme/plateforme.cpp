@@ -3,10 +3,13 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -97,4 +100,37 @@ void rendsStderr(int stderrGarde)
         return;
     dup2(stderrGarde, STDERR_FILENO);
     close(stderrGarde);
+}
+
+void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque, char *pourquoi, std::size_t taille)
+{
+    // Un dossier s'ouvre comme un fichier vide : on le dit.
+    std::error_code erreur;
+    if (std::filesystem::is_directory(fichier, erreur))
+    {
+        std::snprintf(pourquoi, taille, "c'est un dossier, pas un fichier");
+        return;
+    }
+    std::FILE *flux = std::fopen(fichier, "rb");
+    if (flux == nullptr)
+    {
+        if (errno == ENOENT)
+            std::snprintf(pourquoi, taille, "fichier absent");
+        else
+            std::snprintf(pourquoi, taille, "fichier illisible (%s)", std::strerror(errno));
+        return;
+    }
+    const bool vide = std::fgetc(flux) == EOF;
+    std::fclose(flux);
+    if (vide)
+        std::snprintf(pourquoi, taille, "fichier vide");
+    else
+        std::snprintf(pourquoi, taille, "fichier abîmé, tronqué ou d'un autre format (%s)", erreurBibliotheque);
+}
+
+void demandePremiereImage()
+{
+    SDL_Event exposition{};
+    exposition.type = SDL_VIDEOEXPOSE;
+    SDL_PushEvent(&exposition);
 }

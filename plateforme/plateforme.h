@@ -1,13 +1,15 @@
-// Ce que chaque système fait à sa façon, en un seul endroit, pour le jeu comme pour l'essai de sprite.
-// Le commun est dans plateforme.cpp et attente.cpp ; posix.cpp sert Linux et le navigateur,
-// windows/plateforme.cpp Windows ; SDL 2 se trouve dans le processus par linux.cpp, windows/plateforme.cpp
-// ou web/plateforme.cpp ; ce qui ne sert qu'à la page du navigateur est vide au bureau (bureau.cpp) ;
-// pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
+// Ce que chaque système fait à sa façon, en un seul endroit, pour le jeu comme pour l'essai de sprite, et ce que
+// ces deux programmes partagent. Le commun est dans plateforme.cpp et attente.cpp ; posix.cpp sert Linux et le
+// navigateur, windows/plateforme.cpp Windows ; SDL 2 se trouve dans le processus par linux.cpp,
+// windows/plateforme.cpp ou web/plateforme.cpp ; ce qui ne sert qu'à la page du navigateur est vide au bureau
+// (bureau.cpp) ; pointEntree.cpp donne le main qui appelle SDL_main là où SDL n'en fournit pas.
 #pragma once
 
 #include <cstddef>
 
 union SDL_Event;
+
+// Commun à tous les systèmes (plateforme.cpp).
 
 // Réglages de SDL que l'utilisateur n'a pas choisis lui-même, et sortie de la console en UTF-8.
 void prepareEnvironnement();
@@ -21,6 +23,16 @@ bool trouveEcran(char *pourquoi, std::size_t taille);
 int tairStderr();
 void rendsStderr(int stderrGarde);
 
+// Ce qui ne va pas dans un fichier que la bibliothèque n'a pas su lire, dit en clair dans pourquoi : un
+// dossier, un fichier absent, illisible ou vide, sinon abîmé, avec erreurBibliotheque (sa dernière erreur).
+void decritFichierIllisible(const char *fichier, const char *erreurBibliotheque, char *pourquoi, std::size_t taille);
+
+// Après l'ouverture de la fenêtre : certains systèmes (Windows, le navigateur) en perdent l'exposition ; sans
+// elle, la première image attendrait un geste de l'utilisateur. Un SDL_VIDEOEXPOSE mis dans la file la demande.
+void demandePremiereImage();
+
+// L'attente d'un événement (attente.cpp).
+
 // SDL_WaitEvent qui dort vraiment jusqu'au prochain événement : 1 et l'événement pris, 0 si l'attente
 // est impossible (SDL_GetError dit pourquoi). Extern "C" : les tests peuvent l'intercepter (--wrap).
 extern "C" int attendsEvenement(SDL_Event *evenement);
@@ -30,6 +42,12 @@ extern "C" int attendsEvenement(SDL_Event *evenement);
 using AttenteSdl2 = int (*)(void *evenement, int delai);
 // attendsEvenement sur l'attente donnée ; nullptr : SDL_WaitEvent tel quel.
 int attendsEvenementAvec(SDL_Event *evenement, AttenteSdl2 attente);
+
+// Ce que le jeu dit à la page du navigateur (web/plateforme.cpp) ; rien au bureau (bureau.cpp).
+
+// Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par
+// mesures/mesureWeb.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
+void marqueEtape(const char *etape);
 
 // Un roi vient d'être pris, avant l'écran de fin : le navigateur le dit à sa page, qui n'offre plus
 // d'abandonner une partie finie ; ailleurs, rien.
@@ -56,11 +74,7 @@ struct EchiquierMontre
 // deviner des pixels ni recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter.
 extern "C" void annonceEchiquier(const EchiquierMontre *montre);
 
-// Propre à chaque système (posix.cpp, windows/plateforme.cpp).
-
-// Une étape du démarrage, datée pour les mesures (performance.mark dans le navigateur, lue par
-// mesures/mesureWeb.js) ; rien ailleurs. Ne rend pas la main : hors de web/asyncify.txt.
-void marqueEtape(const char *etape);
+// Propre à chaque système (posix.cpp pour Linux et le navigateur, windows/plateforme.cpp).
 
 // L'écran que désigne l'environnement : le pilote vidéo de SDL qui y mène et son nom ;
 // pilote nullptr s'il n'en désigne aucun.
@@ -76,6 +90,9 @@ extern const char peripheriqueNul[];
 // Un démarrage manqué, pour le joueur qu'aucune console ne voit : sous Windows, une boîte de message au
 // titre donné ; ailleurs rien, la ligne sur stderr reste (terminal, menu, page du navigateur).
 void montreErreurDemarrage(const char *titre, const char *ligne);
+
+// Propres à la SDL 2 et à l'affichage de chaque système (linux.cpp, windows/plateforme.cpp, web/plateforme.cpp).
+
 // Sous sdl12-compat, l'attente de la SDL 2 qu'il a déjà chargée ; nullptr si SDL 2 n'est pas dans le
 // processus (un autre SDL 1.2) ou si SDL_WaitEvent dort déjà (le navigateur).
 AttenteSdl2 attenteSdl2();

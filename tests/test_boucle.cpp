@@ -283,8 +283,8 @@ TEST(Boucle, chaqueImageAnnonceCeQuElleMontre)
         EXPECT_EQ(m.auxNoirs, a.auxNoirs) << "passage " << a.passage;
         EXPECT_EQ(m.colonneChoisie, a.colonne) << "passage " << a.passage;
         EXPECT_EQ(m.ligneChoisie, a.ligne) << "passage " << a.passage;
-        EXPECT_EQ(cases.substr((4 * nombreCases + 6) * 2, 2), a.e2) << "passage " << a.passage;
-        EXPECT_EQ(cases.substr((4 * nombreCases + 4) * 2, 2), a.e4) << "passage " << a.passage;
+        EXPECT_EQ(cases.substr(std::size_t{4 * nombreCases + 6} * 2, 2), a.e2) << "passage " << a.passage;
+        EXPECT_EQ(cases.substr(std::size_t{4 * nombreCases + 4} * 2, 2), a.e4) << "passage " << a.passage;
         EXPECT_EQ(m.roiBlancEnJeu, 1);
         EXPECT_EQ(m.roiNoirEnJeu, 1);
     }

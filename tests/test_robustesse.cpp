@@ -257,32 +257,15 @@ SDL_Event evenementAuHasard()
     return e;
 }
 
-// Cases où la pièce peut aller selon les règles du jeu (la dame : fou ou tour).
+// Cases où la pièce peut aller selon les règles du jeu : le choix même du clic droit.
 std::vector<std::pair<int, int>> arriveesPermises(int colonne, int ligne)
 {
     std::vector<std::pair<int, int>> arrivees;
     const char piece = echiquier[colonne][ligne][1];
     for (int c = 0; c < nombreCases; c++)
         for (int l = 0; l < nombreCases; l++)
-        {
-            int reponse = coupRefuse;
-            switch (piece)
-            {
-            case tour: reponse = deplacementTour(colonne, ligne, c, l, echiquier); break;
-            case fou: reponse = deplacementFou(colonne, ligne, c, l, echiquier); break;
-            case cavalier: reponse = deplacementCavalier(colonne, ligne, c, l, echiquier); break;
-            case roi: reponse = deplacementRoi(colonne, ligne, c, l, echiquier); break;
-            case pion: reponse = deplacementPion(colonne, ligne, c, l, echiquier); break;
-            case dame:
-                reponse = deplacementFou(colonne, ligne, c, l, echiquier) == coupPermis
-                              ? coupPermis
-                              : deplacementTour(colonne, ligne, c, l, echiquier);
-                break;
-            default: break;
-            }
-            if (reponse == coupPermis)
+            if (regleDeLaPiece(piece, colonne, ligne, c, l, echiquier) == coupPermis)
                 arrivees.emplace_back(c, l);
-        }
     return arrivees;
 }
 
