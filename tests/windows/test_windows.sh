@@ -89,10 +89,14 @@ arreteWine() {
 }
 trap arreteWine EXIT
 
-# Préfixe Wine neuf $1 (sous dossierPrefixes), exporté dans WINEPREFIX.
+# Préfixe Wine neuf $1 (sous dossierPrefixes), exporté dans WINEPREFIX. En échec, ce qu'en dit Wine :
+# le dossier de test ne survit pas à l'intégration continue.
 nouveauPrefixe() {
   export WINEPREFIX="$dossierPrefixes/$1"
-  wine wineboot -i >"$dossierTest/wineboot-$1.txt" 2>&1 && timeout 120 wineserver -w
+  local statut=0
+  wine wineboot -i >"$dossierTest/wineboot-$1.txt" 2>&1 && timeout 120 wineserver -w || statut=$?
+  [ "$statut" -eq 0 ] || tail -n 20 "$dossierTest/wineboot-$1.txt"
+  return "$statut"
 }
 
 # Liste des fichiers sous le dossier $1, chemins relatifs triés.
