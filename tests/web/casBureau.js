@@ -4,8 +4,8 @@
 // casHorsLigne.js (les autres sujets).
 'use strict';
 const {
-  largeur, hauteur, decalage, tous, verifie, pause, image, ecarts, nonBlancs, attendPremiereImage, attendCalme,
-  relache, coup, caseVaut, ecranFinMontre, attendEcranFin, atteint, attendFin, traitClavier,
+  largeur, hauteur, decalage, tous, verifie, image, ecarts, nonBlancs, attendPremiereImage, attendCalme,
+  relache, coup, caseVaut, caseDe, ecranFinMontre, attendEcranFin, atteint, attendFin, traitClavier,
 } = require('./outils');
 
 // La ligne d'aide du jeu, en noir sur blanc en haut de la toile (posée en x 50, y 0) : son encre tient
@@ -20,7 +20,8 @@ module.exports = {
   premiereImage: {
     moteurs: tous,
     async lance(ctx) {
-      const { page } = await ctx.ouvre();
+      // Chaque demande du navigateur jusqu'au serveur, aucune prise à son cache HTTP : elles y sont comptées.
+      const { page, srv } = await ctx.ouvre({ entetes: { 'Cache-Control': 'no-store' } });
       await attendPremiereImage(page);
       const ms = await page.evaluate(() => window.premiereImage);
       if (!ctx.limite('premiereImage', 'date de la première image'))
@@ -44,9 +45,10 @@ module.exports = {
       const encre = nonBlancs(img, ...bandeAide);
       verifie("la ligne d'aide est écrite (bande du haut non blanche)", encre >= encreAideMin,
         `${encre} pixels non blancs, au moins ${encreAideMin} attendus`);
-      const demandes = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name));
-      verifie('echecs.js demandé une seule fois', demandes.filter((n) => /\/echecs\.js(\?|$)/.test(n)).length === 1,
-        demandes.join(' '));
+      // Comptées au serveur, celles de la page (à sa version, « ?v= » ; le travailleur hors ligne, qui remplit
+      // ensuite son cache, demande sans) : le préchargement et la balise qui le lance n'en font qu'une.
+      const programme = srv.adresses.filter((a) => /^\/echecs\.js\?(.*&)?v=/.test(a));
+      verifie('echecs.js demandé une seule fois par la page', programme.length === 1, srv.adresses.join(' '));
     },
   },
 
@@ -131,10 +133,9 @@ module.exports = {
       const apresTab = await focus();
       verifie('le jeu a le clavier ; Tab mène à « Nouvelle partie »',
         auDepart === 'canvas' && apresTab === 'nouvelle', `${auDepart}, puis ${apresTab}`);
+      // Échap, puis (plus bas) un relâchement sur e2 : le jeu traite ses événements dans l'ordre, et s'il
+      // avait reçu Échap, il se serait arrêté avant celui-ci.
       await page.keyboard.press('Escape');
-      await pause(1000);
-      verifie('Échap sur « Nouvelle partie » : la partie continue',
-        await page.evaluate(() => document.body.dataset.statut === undefined));
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -149,6 +150,11 @@ module.exports = {
       verifie('Maj+Tab : le jeu reprend le clavier, montré d\'un trait fin', retour.jeu && !retour.anneau &&
         parseFloat(retour.trait) >= 1 && parseFloat(retour.trait) <= 3, JSON.stringify(retour));
       await relache(page, 'left', 'e2');
+      const apresEchap = await page.evaluate(() => ({ statut: document.body.dataset.statut ?? null,
+        choisie: window.pageJeu.echiquier ? window.pageJeu.echiquier.choisie : null }));
+      verifie('Échap sur « Nouvelle partie » : la partie continue (le relâchement qui suit, sur e2, est traité)',
+        apresEchap.statut === null && JSON.stringify(apresEchap.choisie) === JSON.stringify(caseDe('e2')),
+        JSON.stringify(apresEchap));
       verifie('la souris joue : le trait du clavier s\'efface, le jeu garde le clavier',
         !(await traitClavier(page)) && (await focus()) === 'canvas');
       await attendCalme(page);

@@ -84,6 +84,9 @@ module.exports = {
     moteurs: tous,
     async lance(ctx) {
       await surSites(ctx, [''], async (sites) => {
+        // Chaque demande du navigateur jusqu'au serveur, aucune prise à son cache HTTP (pages.js) : « sans
+        // rien demander » se compte au serveur, quel que soit l'âge des fichiers.
+        sites.srv.reseau.entetes = { 'Cache-Control': 'no-store' };
         // La première visite sur un lien de 0,3 s : les scripts de la page (et sa feuille de style) demandés
         // ensemble, puis les trois fichiers du jeu ensemble ; aucun n'attend qu'un autre soit arrivé.
         sites.srv.reseau.retard = 300;

@@ -67,7 +67,8 @@ const etapes = {
   // Un chargement (rechargement, ou « adresse » dans le dossier) qui doit montrer la version « charge »
   // (une liste : l'une d'elles) ; « attente » : s'il montre une version plus ancienne que la dernière
   // publiée, celle-ci doit ensuite s'installer et attendre ; « duServeur » : la page et ses fichiers
-  // venus du serveur, aucun travailleur ne la tenant.
+  // venus du réseau (du serveur, ou du cache HTTP du navigateur, que l'hébergeur de pages.js permet),
+  // aucun travailleur ne la tenant ni ne servant rien, sans cache ni inscription.
   charge: (t, etape) => charge(t, etape, () => (etape.adresse === undefined ? t.page.reload({ waitUntil: 'load' })
     : t.page.goto(t.sites.adresse('') + etape.adresse, { waitUntil: 'load' }))),
   // Le serveur sans réseau (chaque connexion fermée aussitôt), ou de nouveau là.
@@ -152,8 +153,12 @@ async function charge(t, { charge: attendus, adresse, attente, duServeur }, acti
   t.charges++;
   const libelle = `chargement ${t.charges} (${t.srv.reseau.horsLigne ? 'hors ligne' : 'en ligne'}` +
     `${adresse === undefined ? '' : ', ' + adresse})`;
-  const avant = t.srv.requetes.length;
-  const vu = await montre(t.page, t.ctx.attendu, action);
+  // Les réponses venues d'un travailleur pendant ce chargement, vues par le pilote.
+  const parTravailleur = [];
+  const guette = (r) => { if (r.fromServiceWorker()) parTravailleur.push(new URL(r.url()).pathname); };
+  if (duServeur)
+    t.page.on('response', guette);
+  const vu = await montre(t.page, t.ctx.attendu, action).finally(() => duServeur && t.page.off('response', guette));
   const n = juge(t, libelle, [attendus].flat(), vu);
   if (vu.sorte !== 'plateau')
     return;
@@ -161,9 +166,14 @@ async function charge(t, { charge: attendus, adresse, attente, duServeur }, acti
   verifie(`${t.nom}, ${libelle} : chaque cache garde sa version entière, au plus deux`, t.sains(e),
     JSON.stringify(e.caches));
   if (duServeur) {
-    const venues = t.srv.requetes.slice(avant);
-    verifie(`${t.nom}, ${libelle} : la page et ses fichiers viennent du serveur`, !e.tenue &&
-      venues.some((c) => c === '/' || c === '/index.html') && venues.includes('/echecs.wasm'), venues.join(' '));
+    // Rien servi par un travailleur : ni la page (son entrée de navigation), ni ses fichiers (workerStart nul,
+    // et aucune réponse du pilote marquée fromServiceWorker) ; ni cache du dossier ni inscription.
+    const servies = await t.page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource')).filter((r) => r.workerStart > 0)
+      .map((r) => new URL(r.name).pathname));
+    verifie(`${t.nom}, ${libelle} : la page et ses fichiers viennent du réseau, rien d'un travailleur`, !e.tenue &&
+      !e.inscrit && t.gardees(e).length === 0 && servies.length === 0 && parTravailleur.length === 0,
+    JSON.stringify({ tenue: e.tenue, inscrit: e.inscrit, gardees: t.gardees(e), servies, parTravailleur }));
   }
   if (attente && n < t.derniere) {
     const attend = await t.page.waitForFunction(

@@ -145,14 +145,10 @@ module.exports = {
         }, true);
       } });
       await attendPremiereImage(page);
+      const voulues = []; // la durée que le test donne à chaque geste
       for (const [i, etape] of etapes.entries()) {
-        for (const [quoi, nom, arrivee] of etape.doigt) {
-          if (quoi === 'touche') {
-            await geste(page, nom, { duree: 80 });
-          } else {
-            await glisse(page, nom, arrivee);
-          }
-        }
+        for (const [quoi, nom, arrivee] of etape.doigt)
+          voulues.push(quoi === 'touche' ? await geste(page, nom, { duree: 80 }) : await glisse(page, nom, arrivee));
         if (etape.fin) {
           await attendEcranFin(page);
           const f = await attendFin(page);
@@ -167,10 +163,14 @@ module.exports = {
         pieceSeule && pieceSeule.opaques > 0.1 * pieceSeule.aire && pieceSeule.opaques < 0.7 * pieceSeule.aire &&
         pieceSeule.imagesPendant === 0,
         JSON.stringify(pieceSeule));
+      // La durée de chaque geste vue par la page est celle que le test lui donne (250 ms au plus), pas le
+      // temps mis à l'envoyer : le pilote date les événements (sinon, sauté : le plateau est jugé plus haut).
       const durees = await page.evaluate(() => window.dureesGestes);
-      const nombre = etapes.reduce((n, e) => n + e.doigt.length, 0);
-      verifie(`chaque geste en 250 ms au plus (${durees.map((d) => d.toFixed(0)).join(', ')} ms)`,
-        durees.length === nombre && durees.every((d) => d <= 250), `${durees.length} gestes pour ${nombre}`);
+      const vues = `${durees.map((d) => d.toFixed(0)).join(', ')} ms, voulues ${voulues.join(', ')}`;
+      if (!ctx.limite('dates', `chaque geste de la durée voulue, 250 ms au plus (${vues})`))
+        verifie(`chaque geste de la durée voulue, 250 ms au plus (${vues})`, voulues.every((v) => v <= 250) &&
+          durees.length === voulues.length && durees.every((d, i) => Math.abs(d - voulues[i]) <= 1),
+        `${durees.length} gestes pour ${voulues.length}`);
       await fin();
     },
   },
@@ -277,8 +277,14 @@ module.exports = {
       await attendPremiereImage(page);
       await coupAuDoigt(page, 'e2', 'e4');
       const avant = await image(page);
+      // Tourné : la page se replace à l'événement resize, puis au plus une image plus tard (son
+      // ResizeObserver) ; trois images après le resize, elle est placée.
+      await page.evaluate(() => { window.tourne = new Promise((ok) => window.addEventListener('resize', () => {
+        const image = (n) => (n ? requestAnimationFrame(() => image(n - 1)) : ok());
+        image(3);
+      }, { once: true })); });
       await page.emulate(appareils.telephoneCouche);
-      await pause(300);
+      await page.evaluate(() => window.tourne);
       await attendCalme(page);
       verifieAjustement('téléphone tourné', await ajustement(page), appareils.telephoneCouche, caseMin.telephoneCouche);
       const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
@@ -299,19 +305,27 @@ module.exports = {
       await attendPremiereImage(page);
       const questions = [];
       let accepte = false;
+      let repondue = Promise.resolve(); // la réponse donnée à la dernière question
       page.on('dialog', (d) => {
         questions.push(d.message());
-        return accepte ? d.accept() : d.dismiss();
+        repondue = accepte ? d.accept() : d.dismiss();
+        return repondue;
       });
       await attendPremiereImage(page, { action: () => page.tap('#nouvelle') });
       verifie('« Nouvelle partie » avant tout coup : recommence sans question', questions.length === 0, questions.join());
       await coupAuDoigt(page, 'e2', 'e4');
-      // La question attendue jusqu'à ce qu'elle vienne (ou le délai), pas un temps fixe.
-      const question = new Promise((ok) => page.once('dialog', ok));
+      // La question attendue jusqu'à ce qu'elle vienne et soit refusée (ou le délai), pas un temps fixe ;
+      // une navigation que la page commencerait (« navigate », tout de suite à location.reload) est notée.
+      await page.evaluate(() => navigation.addEventListener('navigate', (e) => { window.navigationVue = e.navigationType; }));
+      const question = new Promise((ok) => page.once('dialog', () => ok(repondue)));
       await page.tap('#nouvelle');
       await Promise.race([question, pause(delai)]);
       verifie('« Nouvelle partie » en cours de partie : une question', questions.length === 1, questions.join());
-      verifie('question refusée : la partie continue', caseVaut(await image(page), 'e4', ctx.attendu, 'e2'));
+      // Lu dans une tâche après celle du toucher, finie une fois la question refusée.
+      const navigue = await page.evaluate(() => new Promise((ok) => setTimeout(() => ok(window.navigationVue || null), 0)))
+        .catch((e) => `page quittée (${e.message.split('\n')[0]})`);
+      verifie('question refusée : la partie continue', navigue === null &&
+        caseVaut(await image(page), 'e4', ctx.attendu, 'e2'), `navigation ${navigue}`);
       accepte = true;
       await attendPremiereImage(page, { action: () => page.tap('#nouvelle') });
       await attendCalme(page);

@@ -10,7 +10,8 @@
 //   CAPTURES : dossier où écrire telephone.png (la capture de docs/navigateur.md).
 // ECHECS_CAS=nom,nom… ne passe que ces cas, chaque ligne du compte rendu précédée alors de « SITE : » ;
 // ECHECS_MOTEURS=chromium,firefox,webkit (tous par défaut) choisit les moteurs. Un nom inconnu, ou un
-// cas choisi qu'aucun moteur choisi ne passe, est un échec.
+// cas choisi qu'aucun moteur choisi ne passe, est un échec. ECHECS_RALENTI=N : dans Chromium, chaque page
+// N fois plus lente (chromium.js), une machine chargée.
 // Dernière ligne : « N passed, N failed » ; statut 1 s'il y a un échec.
 'use strict';
 const fs = require('fs');
@@ -89,9 +90,12 @@ async function passeMoteur(nav, cleMoteur, cas, linux, attendu) {
       },
       // Un coup au doigt sur une page ouverte en téléphone, à la souris sinon.
       joue: (page, d, a) => (auDoigt.has(page) ? coupAuDoigt(page, d, a) : coup(page, d, a)),
-      // Une page du jeu : sur le site servi à part (« absents » y répondent 404), ou à « adresse ».
-      async ouvre({ appareil, absents = [], avant, adresse, preparation, jusqua } = {}) {
+      // Une page du jeu : sur le site servi à part (« absents » y répondent 404, « entetes » ajoutés à ses
+      // réponses : pages.js), ou à « adresse ». Rend aussi ce serveur (null à « adresse »).
+      async ouvre({ appareil, absents = [], entetes = {}, avant, adresse, preparation, jusqua } = {}) {
         const srv = adresse ? null : await serveur(site, absents);
+        if (srv)
+          srv.reseau.entetes = entetes;
         adresse = adresse || `http://127.0.0.1:${srv.address().port}/`;
         if (moteur.limites.appareils)
           appareil = undefined;
@@ -107,7 +111,7 @@ async function passeMoteur(nav, cleMoteur, cas, linux, attendu) {
           ouvertes.splice(ouvertes.indexOf(fin), 1);
         };
         ouvertes.push(fin);
-        return { page, fin };
+        return { page, fin, srv };
       },
     };
     try {

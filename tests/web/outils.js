@@ -99,16 +99,21 @@ async function attendPremiereImage(page, { action, timeout = delai } = {}) {
   await page.waitForFunction(() => !window.avantAction && window.premiereImage !== undefined, { timeout });
 }
 
-// Attend que le jeu ne présente plus d'image depuis 200 ms : il a traité tout ce qu'on lui a envoyé.
-async function attendCalme(page) {
-  await page.waitForFunction(() => {
-    const maintenant = performance.now();
-    if (window.dernierCompte !== window.images) {
-      window.dernierCompte = window.images;
-      window.depuis = maintenant;
-    }
-    return maintenant - window.depuis >= 200;
-  }, { timeout: delai, polling: 50 });
+// Les relâchements que la page a donnés au jeu jusqu'ici (compte de pages.js, outilsPage).
+const relachesEnvoyes = (page) => page.evaluate(() => window.relachesEnvoyes);
+
+// Attend que le jeu ait traité chaque relâchement que la page lui a donné, et au moins « auMoins » en tout
+// (ceux que le test vient d'envoyer, qu'un pilote peut livrer à la page après coup) : le jeu le dit après
+// l'image de chacun (pageJeu.echiquier.relachementsTraites), jamais un temps sans image. Un programme fini,
+// ou une partie décidée (un roi pris : l'écran de fin ne traite plus rien), n'en traitera plus.
+async function attendCalme(page, auMoins = 0) {
+  await page.waitForFunction((auMoins) => {
+    const montre = window.pageJeu && window.pageJeu.echiquier;
+    const traites = montre ? montre.relachementsTraites : 0;
+    if (document.body.dataset.statut !== undefined || (montre && (!montre.roiBlancEnJeu || !montre.roiNoirEnJeu)))
+      return true;
+    return window.relachesEnvoyes >= auMoins && traites >= window.relachesEnvoyes;
+  }, { timeout: delai, polling: 20 }, auMoins);
 }
 
 // Le centre d'une case dans la page (px CSS), à l'échelle où la toile est montrée.
@@ -121,16 +126,14 @@ async function pointCase(page, nom) {
   return [b.x + (xCase(c) * b.l) / largeur, b.y + (yCase(r) * b.h) / hauteur];
 }
 
-// Relâchement d'un bouton sur une case : la souris y va, puis appui et relâchement, deux événements
-// donc deux images au moins ; on attend qu'elles soient là.
+// Relâchement d'un bouton sur une case : la souris y va, puis appui et relâchement ; on attend que le jeu
+// dise l'avoir traité (son image présentée).
 async function relache(page, bouton, nom) {
   await page.mouse.move(...(await pointCase(page, nom)));
-  await attendCalme(page);
-  const avant = await page.evaluate(() => window.images);
+  const avant = await relachesEnvoyes(page);
   await page.mouse.down({ button: bouton });
   await page.mouse.up({ button: bouton });
-  await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
-    { timeout: delai, polling: 20 }, avant);
+  await attendCalme(page, avant + 1);
 }
 
 async function coup(page, depart, arrivee) {
@@ -189,8 +192,23 @@ async function atteint(page, id) {
       return true;
     const [x, y] = await page.evaluate(() => [innerWidth / 2, innerHeight / 2]);
     await page.mouse.move(x, y);
+    const avant = await page.evaluate(() => ({ ...window.molette }));
     await page.mouse.wheel({ deltaY: 60 });
-    await pause(100);
+    // Le cran reçu et jugé par la page, puis son défilement fini (scrollend, ou la position qui ne bouge
+    // plus d'une image à la suivante) ; ou rien à faire défiler : empêché, ou la page déjà au bout.
+    await page.waitForFunction(async (avant) => {
+      const m = window.molette;
+      const d = document.scrollingElement;
+      if (m.recus <= avant.recus || m.juges < m.recus)
+        return false;
+      if (m.empeches > avant.empeches || m.defilementsFinis > avant.defilementsFinis)
+        return true;
+      if (m.defilements === avant.defilements)
+        return d.scrollTop + d.clientHeight >= d.scrollHeight - 1;
+      const position = d.scrollTop;
+      await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+      return d.scrollTop === position;
+    }, { timeout: delai, polling: 20 }, avant);
   }
   return false;
 }
@@ -231,64 +249,73 @@ const caseMin = { telephone: 44, telephoneCouche: 44, telephoneOnglet: 38, table
 const zonePlateau = [0, 40, 680, 680];
 const zoneTrait = [700, 80, 180, 30];
 
-// Les doigts sur l'écran, par le pilote du moteur en cours : « points » est la liste des doigts posés
-// après l'événement.
-const doigts = (page, type, points) => etat.moteur.doigts(page, type, points);
+// Les doigts sur l'écran, par le pilote du moteur en cours : une suite d'événements { type, points,
+// instant }, « points » la liste des doigts posés après l'événement, « instant » sa date (ms, Date.now())
+// dans le geste que le test donne. Le pilote les date ainsi quand il le sait (Chromium : la page voit le
+// geste de la durée voulue, quelle que soit la charge de la machine), ou les envoie d'un bloc, les pauses
+// tenues par le navigateur (Firefox).
+const doigts = (page, evenements) => etat.moteur.doigts(page, evenements);
 
-// Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté, levés après
-// le premier ; « pendant » tourne 300 ms après la pose ; « annule » : le système reprend le geste.
-// Attend que le jeu ait répondu (deux images au moins) et se soit calmé.
+// La fin d'un geste levé : la page en fait un relâchement au moins ; le jeu les a tous traités.
+async function attendGeste(page, avant) {
+  await attendCalme(page, avant + 1);
+}
+
+// Un geste sur une case : un doigt posé « duree » ms ; « enPlus » doigts posés ensuite à côté (un toutes
+// les 30 ms), levés après le premier ; « pendant » tourne 300 ms après la pose, le doigt posé ; « annule » :
+// le système reprend le geste. Les instants sont ceux du geste voulu, pas ceux de l'envoi. Attend que le
+// jeu ait traité ce que la page en a fait ; rend la durée du geste (ms), du toucher au dernier lever.
 async function geste(page, nom, { duree = 80, enPlus = 0, pendant, annule = false } = {}) {
   const [x, y] = await pointCase(page, nom);
   await attendCalme(page);
-  const avant = await page.evaluate(() => window.images);
+  const avant = await relachesEnvoyes(page);
   const premier = { x, y, id: 0 };
   const autres = [];
-  await doigts(page, 'touchStart', [premier]);
   const pose = Date.now();
+  const debut = [{ type: 'touchStart', points: [premier], instant: pose }];
   for (let i = 1; i <= enPlus; i++) {
-    await pause(30);
     autres.push({ x: x + 25 * i, y: y + 25, id: i });
-    await doigts(page, 'touchStart', [premier, ...autres]);
+    debut.push({ type: 'touchStart', points: [premier, ...autres], instant: pose + 30 * i });
   }
+  const fin = annule ? [{ type: 'touchCancel', points: [], instant: pose + duree }]
+    : [{ type: 'touchEnd', points: autres, instant: pose + duree }];
+  if (!annule && autres.length)
+    fin.push({ type: 'touchEnd', points: [], instant: pose + duree });
   if (pendant) {
-    await pause(300);
+    await doigts(page, debut);
+    await pause(pose + 300 - Date.now());
     await pendant();
-  }
-  await pause(duree - (Date.now() - pose));
-  if (annule) {
-    await doigts(page, 'touchCancel', []);
+    await pause(pose + duree - Date.now());
+    await doigts(page, fin);
   } else {
-    await doigts(page, 'touchEnd', autres);
-    if (autres.length)
-      await doigts(page, 'touchEnd', []);
-    await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
-      { timeout: delai, polling: 20 }, avant);
+    await doigts(page, [...debut, ...fin]);
   }
+  if (!annule)
+    await attendGeste(page, avant);
   await attendCalme(page);
+  return duree;
 }
 
-// Un doigt posé sur une case, glissé jusqu'à une autre en quatre pas, levé : le tout en « duree » ms au
-// plus. Rend la durée du geste, du toucher au lever (ms) ;
-// attend que le jeu ait répondu (deux images au moins) et se soit calmé.
+// Un doigt posé sur une case, glissé jusqu'à une autre en quatre pas, levé : le tout en « duree » ms, aux
+// instants du geste voulu. Attend que le jeu ait traité ce que la page en a fait ; rend la durée du geste,
+// du toucher au lever (ms).
 async function glisse(page, depart, arrivee, { duree = 100 } = {}) {
   const [x0, y0] = await pointCase(page, depart);
   const [x1, y1] = await pointCase(page, arrivee);
   await attendCalme(page);
-  const avant = await page.evaluate(() => window.images);
+  const avant = await relachesEnvoyes(page);
   const pas = 4;
   const debut = Date.now();
-  await doigts(page, 'touchStart', [{ x: x0, y: y0, id: 0 }]);
+  const evenements = [{ type: 'touchStart', points: [{ x: x0, y: y0, id: 0 }], instant: debut }];
   for (let i = 1; i <= pas; i++) {
-    await pause(Math.max(0, (duree * i) / (pas + 1) - (Date.now() - debut)));
-    await doigts(page, 'touchMove', [{ x: x0 + ((x1 - x0) * i) / pas, y: y0 + ((y1 - y0) * i) / pas, id: 0 }]);
+    evenements.push({ type: 'touchMove', points: [{ x: x0 + ((x1 - x0) * i) / pas, y: y0 + ((y1 - y0) * i) / pas, id: 0 }],
+      instant: debut + Math.round((duree * i) / (pas + 1)) });
   }
-  await doigts(page, 'touchEnd', []);
-  const ms = Date.now() - debut;
-  await page.waitForFunction((n) => window.images >= n + 2 || document.body.dataset.statut !== undefined,
-    { timeout: delai, polling: 20 }, avant);
+  evenements.push({ type: 'touchEnd', points: [], instant: debut + duree });
+  await doigts(page, evenements);
+  await attendGeste(page, avant);
   await attendCalme(page);
-  return ms;
+  return duree;
 }
 
 // Le trait du clavier dans le cadre de l'échiquier est-il dessiné ?
@@ -474,7 +501,7 @@ async function retiensOnglet(ctx, adresse) {
 
 module.exports = {
   largeur, hauteur, tailleCase, decalage, delai, tous, etat, verifie, pause, image, ecarts, nonBlancs, caseDe,
-  attendPremiereImage, attendCalme, pointCase, relache, coup, caseVaut, plateauPareil, ecranFinMontre,
+  attendPremiereImage, attendCalme, relachesEnvoyes, pointCase, relache, coup, caseVaut, plateauPareil, ecranFinMontre,
   attendEcranFin, atteint, attendFin, attendErreur, appareils, caseMin, geste, glisse, traitClavier, coupAuDoigt, ajustement,
   verifieAjustement, pixelsAnneau, traitCopie, sitesServis, surSites, premiereVisite, versionsDe, uneVersion,
   retiensOnglet,

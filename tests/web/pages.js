@@ -6,10 +6,16 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 
-// Serveur des fichiers du dossier sur 127.0.0.1, comme un hébergeur de fichiers statiques (Last-Modified) ;
-// un dossier (« /jeux/a/ ») sert son index.html ; « absents » répond 404 pour ces noms ; « port » 0 en
-// prend un libre. Son « reseau » règle ses réponses, à tout moment, pour simuler un mauvais lien ou un
-// hébergeur :
+// Serveur des fichiers du dossier sur 127.0.0.1. L'hébergeur qu'il joue : un serveur de fichiers statiques
+// sans règle de cache, comme `python3 -m http.server` (celui de scripts/web.sh --sert) : Last-Modified, pas
+// de Cache-Control ni de réponse 304. Le navigateur tient alors chaque fichier pour frais un temps qui
+// dépend de son âge (un dixième chez Chromium) : un chargement peut le prendre à son propre cache HTTP sans
+// rien demander. Un cas qui compte des requêtes au serveur ne compte donc pas sur l'horloge : il donne à
+// « reseau.entetes » les en-têtes qu'il lui faut (Cache-Control: no-store : chaque demande du navigateur
+// arrive ici). Un dossier (« /jeux/a/ ») sert son index.html ; « absents » répond 404 pour ces noms ;
+// « port » 0 en prend un libre. Son « reseau » règle ses réponses, à tout moment, pour simuler un mauvais
+// lien ou un hébergeur :
+//   entetes : en-têtes ajoutés à chaque réponse 200 (ceux de cache, d'ordinaire) ;
 //   retard : ms avant chaque réponse ;
 //   muet : les connexions sont prises, aucune réponse ne vient ;
 //   horsLigne : chaque connexion est fermée aussitôt, sans réponse (plus de réseau, le serveur gardé) ;
@@ -17,15 +23,16 @@ const path = require('path');
 //   fichiers[nom] : 'muet' pour ce fichier seul, 'coupe' (l'en-tête et la moitié du fichier, puis plus
 //   rien), 'refuse' (erreur 500), 'absent' (404), ou des octets servis à sa place (un déploiement en
 //   cours : l'ancien fichier encore là).
-// « requetes » garde le chemin de chaque requête reçue. « retiens(nom) » garde sans réponse les requêtes
-// de ce fichier et rend une promesse tenue à la première ; « relache(nom) » les laisse repartir, servies
-// selon les règles du moment.
+// « requetes » garde le chemin de chaque requête reçue, « adresses » son chemin et sa requête (« ?v=… »).
+// « retiens(nom) » garde sans réponse les requêtes de ce fichier et rend une promesse tenue à la première ;
+// « relache(nom) » les laisse repartir, servies selon les règles du moment.
 function serveur(dossier, absents = [], port = 0) {
   dossier = path.resolve(dossier);
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
-  const reseau = { retard: 0, muet: false, horsLigne: false, redirige: false, fichiers: {} };
+  const reseau = { retard: 0, muet: false, horsLigne: false, redirige: false, fichiers: {}, entetes: {} };
   const requetes = [];
+  const adresses = [];
   const retenues = new Map(); // nom → { arrivee, attente : réponses à faire une fois relâchées }
   const repond = (req, res) => {
     const adresse = new URL(req.url, 'http://x');
@@ -53,7 +60,7 @@ function serveur(dossier, absents = [], port = 0) {
     const { mtime } = fs.statSync(fichier);
     const octets = Buffer.isBuffer(regle) ? regle : fs.readFileSync(fichier);
     res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream',
-      'Content-Length': octets.length, 'Last-Modified': mtime.toUTCString() });
+      'Content-Length': octets.length, 'Last-Modified': mtime.toUTCString(), ...reseau.entetes });
     if (regle === 'coupe') {
       // L'en-tête et la moitié du fichier partent ; le reste ne viendra jamais.
       res.write(octets.subarray(0, Math.floor(octets.length / 2)));
@@ -66,8 +73,10 @@ function serveur(dossier, absents = [], port = 0) {
       req.socket.destroy();
       return;
     }
-    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const recue = new URL(req.url, 'http://x');
+    const chemin = decodeURIComponent(recue.pathname);
     requetes.push(chemin);
+    adresses.push(chemin + recue.search);
     const retenue = retenues.get(path.basename(chemin));
     if (retenue) {
       retenue.attente.push(() => repond(req, res));
@@ -82,6 +91,7 @@ function serveur(dossier, absents = [], port = 0) {
   srv.on('connection', (socket) => { if (reseau.horsLigne) socket.destroy(); });
   srv.reseau = reseau;
   srv.requetes = requetes;
+  srv.adresses = adresses;
   srv.retiens = (nom) => new Promise((arrivee) => retenues.set(nom, { arrivee, attente: [] }));
   srv.relache = (nom) => {
     const retenue = retenues.get(nom);
@@ -114,6 +124,34 @@ function outilsPage() {
     ctx.drawImage(document.getElementById('canvas'), x, y, l, h, 0, 0, l, h);
     return ctx.getImageData(0, 0, l, h);
   };
+  // Les relâchements des boutons gauche et droit que SDL reçoit, comptés comme lui : un appui sur la toile
+  // (il y écoute mousedown), puis le relâchement de ce bouton n'importe où dans le document (il y écoute
+  // mouseup) ; un relâchement sans appui, il l'ignore. Ceux de la souris du test comme ceux que la page fait
+  // d'un geste au doigt. Le jeu dit combien il en a traité (pageJeu.echiquier.relachementsTraites).
+  window.relachesEnvoyes = 0;
+  const appuyes = new Set();
+  window.addEventListener('mousedown', (e) => {
+    if ((e.button === 0 || e.button === 2) && e.target instanceof HTMLCanvasElement && e.target.id === 'canvas')
+      appuyes.add(e.button);
+  }, true);
+  window.addEventListener('mouseup', (e) => {
+    if (appuyes.delete(e.button))
+      window.relachesEnvoyes++;
+  }, true);
+  // La molette : les crans reçus par la page, ceux dont elle a fini de juger (empêchés ou non), les
+  // défilements (scroll) et ceux finis (scrollend, que Firefox ne donne pas d'un défilement sans animation) ;
+  // outils.js attend d'un cran qu'il ait fait défiler, ou qu'il ne le puisse.
+  window.molette = { recus: 0, juges: 0, empeches: 0, defilements: 0, defilementsFinis: 0 };
+  window.addEventListener('wheel', (e) => {
+    window.molette.recus++;
+    setTimeout(() => {
+      window.molette.juges++;
+      if (e.defaultPrevented)
+        window.molette.empeches++;
+    }, 0);
+  }, { capture: true, passive: true });
+  window.addEventListener('scroll', () => { window.molette.defilements++; }, true);
+  window.addEventListener('scrollend', () => { window.molette.defilementsFinis++; }, true);
   // Images présentées, comptées : chaque présentation de SDL finit par un putImageData.
   window.images = 0;
   const dessine = CanvasRenderingContext2D.prototype.putImageData;
