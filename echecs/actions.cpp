@@ -52,6 +52,15 @@ void joueCoup(EtatJeu &etat, int colonneDepart, int ligneDepart)
 
 } // namespace
 
+void choisisCase(EtatJeu &etat, int colonne, int ligne)
+{
+    etat.colonneClic = colonne;
+    etat.ligneClic = ligne;
+    etat.selectionActive = 1;
+    etat.positionSelection.x = static_cast<Sint16>(tailleCase * colonne);
+    etat.positionSelection.y = static_cast<Sint16>(tailleCase * ligne + etat.decalage);
+}
+
 void coloreCaseSelectionne(EtatJeu &etat)
 {
     caseSousPointeur(etat, etat.colonneClic, etat.ligneClic);
@@ -60,9 +69,7 @@ void coloreCaseSelectionne(EtatJeu &etat)
         etat.selectionActive = 0; // la position gardée ne sert plus
         return;
     }
-    etat.selectionActive = 1;
-    etat.positionSelection.x = static_cast<Sint16>(tailleCase * etat.colonneClic);
-    etat.positionSelection.y = static_cast<Sint16>(tailleCase * etat.ligneClic + etat.decalage);
+    choisisCase(etat, etat.colonneClic, etat.ligneClic);
 }
 
 void deplacement(EtatJeu &etat)

@@ -3,6 +3,7 @@
 
 #include "etatJeu.h"
 #include "plateforme.h"
+#include "reprise.h"
 
 namespace {
 
@@ -38,13 +39,18 @@ bool relachementLu(const SDL_Event &evenement)
            (evenement.button.button == SDL_BUTTON_LEFT || evenement.button.button == SDL_BUTTON_RIGHT);
 }
 
-// Ce que l'image qui vient d'être présentée montre, et combien de relâchements sont traités.
+// Ce que l'image qui vient d'être présentée montre, et combien de relâchements sont traités ; la partie en
+// texte avec, que la page garde.
 void annonceImage(const EtatJeu &etat, unsigned relachementsTraites)
 {
     const bool choisie = etat.selectionActive != 0;
+    const int colonne = choisie ? etat.colonneClic : -1;
+    const int ligne = choisie ? etat.ligneClic : -1;
+    char partie[tailleMaxReprise];
+    const std::size_t octetsPartie = ecrisReprise(echiquier, etat.auxNoirs, colonne, ligne, partie, sizeof partie);
     const EchiquierMontre montre{
-        &echiquier[0][0][0],           sizeof echiquier,   etat.auxNoirs,     choisie ? etat.colonneClic : -1,
-        choisie ? etat.ligneClic : -1, etat.roiBlancEnJeu, etat.roiNoirEnJeu, relachementsTraites};
+        &echiquier[0][0][0], sizeof echiquier,  etat.auxNoirs,       colonne, ligne,
+        etat.roiBlancEnJeu,  etat.roiNoirEnJeu, relachementsTraites, partie,  static_cast<unsigned>(octetsPartie)};
     annonceEchiquier(&montre);
 }
 

@@ -74,6 +74,12 @@ void ecranFinDePartie(EtatJeu &etat);
 // Actions de la souris
 void coloreCaseSelectionne(EtatJeu &etat);
 void deplacement(EtatJeu &etat);
+// La case (colonne, ligne), sur l'échiquier, choisie comme par un clic gauche.
+void choisisCase(EtatJeu &etat, int colonne, int ligne);
+
+// Au démarrage, la position de départ posée : la partie que la page a gardée, reprise si elle est bonne
+// (reprise.h), la position de départ sinon ; ce qu'il en est, annoncé (plateforme.h).
+void reprendsPartieGardee(EtatJeu &etat);
 
 // Dessin
 void afficheEcran(EtatJeu &etat);

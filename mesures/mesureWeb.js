@@ -9,8 +9,11 @@
 // tours alternés avec le jeu, et sa première image, chargée en alternance avec celle du jeu : le
 // plancher de la pile et du navigateur ; et celle du programme du jeu seul dans la page de la fenêtre
 // nue, qui sépare le coût du programme de celui de sa page.
-// Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres] [--conditions NOM,NOM]
-//   (--premieres : les étapes seules ; --conditions : seulement ces conditions de la première image)
+// Enfin la première image d'un onglet rechargé, sa partie gardée (web/reprise.js) reprise ou non, en
+// alternance dans le même onglet, sur le bureau et sur le Pixel 5 au processeur x4.
+// Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres] [--reprise] [--conditions NOM,NOM]
+//   (--premieres : les étapes seules ; --reprise : la partie reprise seule ; --conditions : seulement ces
+//   conditions de la première image)
 // Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
 // Voisins : scripts/mesureWeb.sh (qui la lance) ; le pilote de Chromium et le serveur sont ceux du test
 // du navigateur (tests/web/chromium.js, tests/web/pages.js), puppeteer-core vient de ses modules.
@@ -30,6 +33,7 @@ const site = args[0];
 const court = args.includes('--court');
 const nue = args.includes('--nue') ? args[args.indexOf('--nue') + 1] : undefined;
 const premieresSeules = args.includes('--premieres');
+const repriseSeule = args.includes('--reprise');
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 function mediane(valeurs) {
@@ -244,6 +248,64 @@ async function premieresImages(nav, srv, adresse, profil) {
   }
 }
 
+// La première image d'un onglet rechargé : sa partie gardée reprise, contre une partie neuve, chargées
+// en alternance dans le même onglet (le même module gardé d'un chargement à l'autre, le même travailleur
+// hors ligne). La partie : celle de vingt coups joués à la souris ; pour la partie neuve, elle est ôtée du
+// sessionStorage avant le rechargement, et remise pour la reprise. Un tour pour rien, puis l'ordre des deux
+// change à chaque tour. Chaque première image est vérifiée : la partie reprise, ou la position de départ.
+async function premieresReprises(nav, adresse) {
+  const { coup } = requisDuTest('./outils');
+  const cle = 'echecs partie /';
+  const coups = [['e2', 'e4'], ['e7', 'e5'], ['g1', 'f3'], ['b8', 'c6'], ['f1', 'c4'], ['g8', 'f6'], ['d2', 'd3'],
+    ['f8', 'c5'], ['c2', 'c3'], ['d7', 'd6'], ['b1', 'd2'], ['a7', 'a6'], ['a2', 'a4'], ['h7', 'h6'], ['h2', 'h3'],
+    ['c8', 'e6'], ['c4', 'e6'], ['f7', 'e6'], ['d1', 'b3'], ['d8', 'c8']];
+  for (const c of [{ nom: 'bureau', ralenti: 1 }, { nom: 'pixel5_x4', appareil: telephone, ralenti: 4 }]
+    .filter((c) => !choisies || choisies.includes(c.nom))) {
+    const { page } = await ouvre(nav, adresse, undefined, { appareil: c.appareil });
+    await page.waitForFunction(() => window.premiereImage !== undefined, { timeout: 60000 });
+    for (const [d, a] of court ? coups.slice(0, 2) : coups)
+      await coup(page, d, a);
+    await page.waitForFunction((c) => sessionStorage.getItem(c) !== null, { timeout: 30000 }, cle);
+    const gardee = await page.evaluate(() => window.pageJeu.echiquier.partie);
+    const enregistrement = await page.evaluate((c) => sessionStorage.getItem(c), cle);
+    const session = await page.createCDPSession();
+    if (c.ralenti !== 1)
+      await session.send('Emulation.setCPUThrottlingRate', { rate: c.ralenti });
+    const series = { neuve: [], reprise: [] };
+    // Un rechargement de chaque pour rien d'abord, puis l'ordre changé à chaque tour.
+    for (let i = -1; i < chargements; i++) {
+      for (const sorte of i % 2 ? ['neuve', 'reprise'] : ['reprise', 'neuve']) {
+        await page.evaluate((c, v) => (v ? sessionStorage.setItem(c, v) : sessionStorage.removeItem(c)), cle,
+          sorte === 'reprise' ? enregistrement : null);
+        await page.reload({ waitUntil: 'domcontentloaded' });
+        await page.waitForFunction(() => window.premiereImage !== undefined && window.pageJeu.echiquier !== undefined,
+          { timeout: 120000, polling: 20 });
+        const { t, partie } = await page.evaluate(() => ({ t: window.premiereImage, partie: window.pageJeu.echiquier.partie }));
+        if ((partie === gardee) !== (sorte === 'reprise'))
+          throw new Error(`première image ${sorte} : pas la partie attendue`);
+        if (i >= 0)
+          series[sorte].push(t);
+      }
+    }
+    // Ce que coûte une écriture de la partie (web/reprise.js : JSON.stringify et setItem), hors de l'image :
+    // mille de suite, dans la page, au même ralenti ; leurs ms sont les µs d'une seule.
+    const ecriture = await page.evaluate((c, v) => {
+      const { version, partie } = JSON.parse(v);
+      const debut = performance.now();
+      for (let i = 0; i < 1000; i++)
+        sessionStorage.setItem(c, JSON.stringify({ version, partie: partie.slice(0, -1) + (i % 8) }));
+      const us = (performance.now() - debut);
+      sessionStorage.setItem(c, v);
+      return us;
+    }, cle, enregistrement);
+    await page.close();
+    console.log(`web_reprise_${c.nom}_ecriture_us ${ecriture.toFixed(1)}`);
+    for (const [sorte, t] of Object.entries(series))
+      console.log(`web_reprise_${c.nom}_${sorte}_ms ${mediane(t).toFixed(0)}`);
+    console.log(`web_reprise_${c.nom}_rapport ${(mediane(series.reprise) / mediane(series.neuve)).toFixed(2)}`);
+  }
+}
+
 (async () => {
   const { nav, profil } = await navigateur();
   const srv = await serveur(site);
@@ -251,6 +313,10 @@ async function premieresImages(nav, srv, adresse, profil) {
   try {
     if (premieresSeules) {
       await premieresImages(nav, srv, adresse, profil);
+      return;
+    }
+    if (repriseSeule) {
+      await premieresReprises(nav, adresse);
       return;
     }
     const { page } = await ouvre(nav, adresse, compteReveils);
@@ -335,6 +401,7 @@ async function premieresImages(nav, srv, adresse, profil) {
     // Les étapes de la première image, le jeu et la fenêtre nue chargés l'un après l'autre, à froid
     // (chaque fois un profil vierge) puis depuis le cache (le profil du navigateur, après une visite).
     await premieresImages(nav, srv, adresse, profil);
+    await premieresReprises(nav, adresse);
   } finally {
     srv.close();
     await nav.close();

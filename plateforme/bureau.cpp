@@ -1,5 +1,6 @@
-// Le bureau (Linux, Windows) : ni page à prévenir (roi pris, coup traité, échiquier montré) ni étapes à dater ; le
-// navigateur le fait dans web/plateforme.cpp.
+// Le bureau (Linux, Windows) : ni page à prévenir (roi pris, coup traité, échiquier montré, partie reprise), ni
+// partie gardée (les programmes ne gardent rien d'une fois à l'autre), ni étapes à dater ; le navigateur le fait
+// dans web/plateforme.cpp.
 #include "plateforme.h"
 
 void annoncePartieDecidee()
@@ -11,6 +12,15 @@ void annonceCoupTraite(bool)
 }
 
 void annonceEchiquier(const EchiquierMontre *)
+{
+}
+
+bool partieGardee(char *, std::size_t, std::size_t &)
+{
+    return false;
+}
+
+void annonceReprise(bool)
 {
 }
 

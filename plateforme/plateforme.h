@@ -60,7 +60,8 @@ extern "C" void annonceCoupTraite(bool joue);
 
 // Ce que montre l'image qui vient d'être présentée pour un événement traité : les octets de l'échiquier tels qu'en
 // mémoire (colonne, ligne, puis couleur et pièce), le camp qui a le trait (1 : les Noirs), la case choisie (-1 et -1
-// sans choix), les deux rois (0 : pris) et les relâchements des deux boutons traités depuis le départ.
+// sans choix), les deux rois (0 : pris), les relâchements des deux boutons traités depuis le départ, et tout cela
+// (sauf les rois et les relâchements) en une partie en texte (echecs/reprise.h), que la page garde telle quelle.
 struct EchiquierMontre
 {
     const char *cases;
@@ -69,10 +70,23 @@ struct EchiquierMontre
     int colonneChoisie, ligneChoisie;
     int roiBlancEnJeu, roiNoirEnJeu;
     unsigned relachementsTraites;
+    const char *partie;
+    unsigned octetsPartie;
 };
 // Le navigateur le dit à sa page, qui sait ainsi ce que le jeu a traité et ce qu'il montre, sans rien
-// deviner des pixels ni recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter.
+// deviner des pixels ni recopier les règles, et garde la partie ; ailleurs, rien. Extern "C" : les tests
+// peuvent l'intercepter.
 extern "C" void annonceEchiquier(const EchiquierMontre *montre);
+
+// Au démarrage, la position de départ posée et avant SDL et la première image : la partie que la page a gardée
+// d'un chargement d'avant (rechargement, onglet rendu par le système), en texte (echecs/reprise.h). Vrai s'il y
+// en a une : sa longueur entière dans longueur, ses octets copiés dans tampon s'ils tiennent dans taille (un
+// caractère hors ASCII y devient un octet nul, qu'aucun champ n'admet). Le bureau ne garde rien : faux.
+extern "C" bool partieGardee(char *tampon, std::size_t taille, std::size_t &longueur);
+// Ce que le jeu a fait de cette partie, juste après : reprise, ou refusée (la position de départ reste). Le
+// navigateur le dit à sa page, qui dit alors en français que la partie d'avant n'a pas pu être reprise ;
+// ailleurs, rien. Ni l'un ni l'autre n'attend : hors de web/asyncify.txt.
+extern "C" void annonceReprise(bool reprise);
 
 // Propre à chaque système (posix.cpp pour Linux et le navigateur, windows/plateforme.cpp).
 

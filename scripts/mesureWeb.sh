@@ -2,8 +2,9 @@
 # Le jeu dans le navigateur contre le jeu natif, dans un même passage : le tableau de
 # scripts/mesure.sh, puis le site (taille de chaque fichier, brute et gzip) et le vrai jeu dans
 # Chromium sans tête (mesures/mesureWeb.js) : première image, temps du fil principal par image
-# quand la souris bouge, repos (fil principal et réveils sur 5 s). La fenêtre nue de mesures/ aussi,
-# construite pour le navigateur (fenetreNueWeb) : le plancher d'une image sur la même pile.
+# quand la souris bouge, repos (fil principal et réveils sur 5 s), première image d'une partie reprise.
+# La fenêtre nue de mesures/ aussi, construite pour le navigateur (fenetreNueWeb) : le plancher d'une
+# image sur la même pile.
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
 # Écrit ses tableaux sur sa sortie ; ceux de docs/performances.md (« Dans le navigateur ») en sont tirés.
 set -uo pipefail
@@ -84,6 +85,17 @@ for condition in bureau pixel5_x4 lien_150ms lien_2s; do
   nc=$(valeurWeb "web_premiere_${condition}_nue_cache_ms")
   printf '| %-12s | %9s | %9s | %7.2f | %9s | %9s | %7.2f |\n' "$condition" "$jf" "$nf" "$(echo "$jf / $nf" | bc -l)" \
     "$jc" "$nc" "$(echo "$jc / $nc" | bc -l)"
+done
+echo
+echo "Onglet rechargé, sa partie gardée reprise contre une partie neuve (première image, ms depuis le début du"
+echo "chargement, médianes ; le même onglet, en alternance) ; une écriture de la partie (µs) :"
+printf '| %-12s | %9s | %9s | %7s | %14s |\n' Condition neuve reprise rapport "écriture (µs)"
+printf '|%s|%s|%s|%s|%s|\n' "--------------" "-----------" "-----------" "---------" "----------------"
+for condition in bureau pixel5_x4; do
+  neuve=$(valeurWeb "web_reprise_${condition}_neuve_ms")
+  [ -n "$neuve" ] || continue
+  printf '| %-12s | %9s | %9s | %7s | %14s |\n' "$condition" "$neuve" "$(valeurWeb "web_reprise_${condition}_reprise_ms")" \
+    "$(valeurWeb "web_reprise_${condition}_rapport")" "$(valeurWeb "web_reprise_${condition}_ecriture_us")"
 done
 echo
 echo "Étapes (ms depuis le début de la navigation, médianes ; « ⇣ » : fichier reçu, les autres : marques de"

@@ -11,6 +11,7 @@
 
 #include "etatJeu.h"
 #include "plateforme.h"
+#include "reprise.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ struct Journal
     std::vector<std::pair<bool, int>> annonces; // chaque coup annoncé : joué, et les images déjà présentées
     std::vector<EchiquierMontre> montres;       // chaque échiquier annoncé, ses cases recopiées
     std::vector<std::string> casesMontrees;
-    std::vector<int> imagesMontrees;         // images déjà présentées à chaque annonce de l'échiquier
-    std::vector<int> imagesRelachementDroit; // rang de chaque image qui suit un relâchement droit
-    int passages = 0;                        // appels à SDL_Delay depuis la boucle
-    int images = 0;                          // SDL_Flip
+    std::vector<std::string> partiesMontrees; // la partie en texte de chaque annonce
+    std::vector<int> imagesMontrees;          // images déjà présentées à chaque annonce de l'échiquier
+    std::vector<int> imagesRelachementDroit;  // rang de chaque image qui suit un relâchement droit
+    int passages = 0;                         // appels à SDL_Delay depuis la boucle
+    int images = 0;                           // SDL_Flip
     std::vector<Uint32> pauses;
     int poussesRefusees = 0; // SDL_PushEvent en échec : file pleine
     int mouvementsPousses = 0;
@@ -133,6 +135,7 @@ void __wrap_annonceEchiquier(const EchiquierMontre *montre)
 {
     journal.montres.push_back(*montre);
     journal.casesMontrees.emplace_back(montre->cases, montre->octets);
+    journal.partiesMontrees.emplace_back(montre->partie, montre->octetsPartie);
     journal.imagesMontrees.push_back(journal.images);
 }
 
@@ -287,6 +290,16 @@ TEST(Boucle, chaqueImageAnnonceCeQuElleMontre)
         EXPECT_EQ(cases.substr(std::size_t{4 * nombreCases + 4} * 2, 2), a.e4) << "passage " << a.passage;
         EXPECT_EQ(m.roiBlancEnJeu, 1);
         EXPECT_EQ(m.roiNoirEnJeu, 1);
+        // La partie en texte relue : ce que montre l'image, cases, trait et choix.
+        const std::string &partie = journal.partiesMontrees[a.passage - 1];
+        char lues[nombreCases][nombreCases][2];
+        int auxNoirs = -1, colonne = -2, ligne = -2;
+        ASSERT_TRUE(lisReprise(partie.data(), partie.size(), lues, auxNoirs, colonne, ligne))
+            << "passage " << a.passage;
+        EXPECT_EQ(std::string(&lues[0][0][0], sizeof lues), cases) << "passage " << a.passage;
+        EXPECT_EQ(auxNoirs, a.auxNoirs) << "passage " << a.passage;
+        EXPECT_EQ(colonne, a.colonne) << "passage " << a.passage;
+        EXPECT_EQ(ligne, a.ligne) << "passage " << a.passage;
     }
 }
 

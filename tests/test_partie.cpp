@@ -2,12 +2,15 @@
 // au lieu d'être faites, surfaces et polices comptées de leur création à leur libération.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "etatJeu.h"
+#include "plateforme.h"
+#include "reprise.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +31,16 @@ struct Journal
     int acquisitions = 0;
     int liberations = 0;
     int liberationsInconnues = 0; // double libération, ou libération de ce que le jeu n'a pas créé
+    // La partie que la page aurait gardée (partieGardee) : aucune, son texte, ou une longueur sans texte.
+    bool avecPartie = false;
+    std::string partie;
+    size_t longueurAnnoncee = 0; // non nulle : plus que le tampon, rien n'est copié
+    int demandesPartie = 0;
+    bool sdlDemarreALaDemande = false;
+    std::string echiquierALaDemande;
+    std::vector<bool> reprises;       // chaque annonceReprise
+    std::vector<std::string> parties; // la partie en texte de chaque image annoncée
+    std::vector<EchiquierMontre> montres;
 };
 
 Journal journal;
@@ -133,6 +146,35 @@ void __wrap_TTF_CloseFont(TTF_Font *police)
     relache(police);
     __real_TTF_CloseFont(police);
 }
+
+bool __wrap_partieGardee(char *tampon, std::size_t taille, std::size_t &longueur)
+{
+    journal.demandesPartie++;
+    journal.sdlDemarreALaDemande = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    journal.echiquierALaDemande.assign(&echiquier[0][0][0], sizeof echiquier);
+    if (!journal.avecPartie)
+        return false;
+    if (journal.longueurAnnoncee != 0)
+    {
+        longueur = journal.longueurAnnoncee;
+        return true;
+    }
+    longueur = journal.partie.size();
+    if (longueur <= taille)
+        std::memcpy(tampon, journal.partie.data(), longueur);
+    return true;
+}
+
+void __wrap_annonceReprise(bool reprise)
+{
+    journal.reprises.push_back(reprise);
+}
+
+void __wrap_annonceEchiquier(const EchiquierMontre *montre)
+{
+    journal.montres.push_back(*montre);
+    journal.parties.emplace_back(montre->partie, montre->octetsPartie);
+}
 }
 
 namespace {
@@ -170,10 +212,13 @@ void ajouteCoup(std::vector<SDL_Event> &script, int colonneDepart, int ligneDepa
     script.push_back(relachement(SDL_BUTTON_RIGHT, 80 * colonneArrivee + 40, 80 * ligneArrivee + 120));
 }
 
-int joue(const std::vector<SDL_Event> &script, bool attenteEchoue = false)
+int joue(const std::vector<SDL_Event> &script, bool attenteEchoue = false, const std::string *partie = nullptr)
 {
     journal = Journal{};
     journal.script = script;
+    journal.avecPartie = partie != nullptr;
+    if (partie)
+        journal.partie = *partie;
     journal.attenteEchoue = attenteEchoue;
     char nom[] = "echecs";
     char *arguments[] = {nom, nullptr};
@@ -204,6 +249,94 @@ TEST(Partie, premiereImageSansGeste)
     EXPECT_EQ(joue({}), 0);
     EXPECT_EQ(journal.expositions, 1);
     EXPECT_EQ(journal.imagesAvantPremierGeste, 1);
+    // Sans partie gardée, rien à en dire.
+    EXPECT_EQ(journal.demandesPartie, 1);
+    EXPECT_TRUE(journal.reprises.empty());
+}
+
+// La partie en texte d'une position : la position de départ, puis les cases changées (colonne, ligne, deux
+// lettres), le trait et la case choisie.
+struct Changement
+{
+    int colonne, ligne;
+    const char *lettres;
+};
+
+std::string partieEnTexte(const std::vector<Changement> &changements, int auxNoirs, int colonne, int ligne)
+{
+    placePiecesDepart();
+    for (const Changement &c : changements)
+        std::memcpy(echiquier[c.colonne][c.ligne], c.lettres, 2);
+    char texte[tailleMaxReprise];
+    const size_t longueur = ecrisReprise(echiquier, auxNoirs, colonne, ligne, texte, sizeof texte);
+    placePiecesDepart();
+    return std::string(texte, longueur);
+}
+
+// La partie gardée est demandée une fois, la position de départ posée, avant SDL ; reprise, elle est la
+// première image : cases, trait et case choisie. Le coup suivant part de la case choisie reprise, au camp
+// qui a le trait repris.
+TEST(Partie, partieGardeeRepriseDesLaPremiereImage)
+{
+    placePiecesDepart();
+    const std::string depart(&echiquier[0][0][0], sizeof echiquier);
+    // e2 choisi, aux Blancs : le clic droit sur e4 joue le pion.
+    const std::string blancs = partieEnTexte({}, 0, 4, 6);
+    // Après e2-e4, e7 choisi, aux Noirs : le clic droit sur e5 joue le pion noir.
+    const std::string noirs = partieEnTexte({{4, 6, "  "}, {4, 4, "BP"}}, 1, 4, 1);
+    struct Cas
+    {
+        const std::string &partie;
+        int colonneArrivee, ligneArrivee, auxNoirsApres;
+        const char *arrivee;
+    };
+    for (const Cas &c : {Cas{blancs, 4, 4, 1, "BP"}, Cas{noirs, 4, 3, 0, "NP"}})
+    {
+        const std::vector<SDL_Event> script = {
+            relachement(SDL_BUTTON_RIGHT, 80 * c.colonneArrivee + 40, 80 * c.ligneArrivee + 120), touche(SDLK_ESCAPE)};
+        EXPECT_EQ(joue(script, false, &c.partie), 0);
+        EXPECT_EQ(journal.demandesPartie, 1);
+        EXPECT_FALSE(journal.sdlDemarreALaDemande);
+        EXPECT_EQ(journal.echiquierALaDemande, depart);
+        EXPECT_EQ(journal.reprises, std::vector<bool>{true});
+        ASSERT_EQ(journal.parties.size(), 3u);
+        EXPECT_EQ(journal.parties[0], c.partie) << "la première image montre la partie reprise";
+        const EchiquierMontre &apres = journal.montres[1];
+        EXPECT_EQ(apres.auxNoirs, c.auxNoirsApres) << "le coup est joué";
+        EXPECT_EQ(std::string(&echiquier[c.colonneArrivee][c.ligneArrivee][0], 2), c.arrivee);
+        verifieToutLibere();
+    }
+}
+
+// Une partie gardée que le jeu ne reprend pas : la position de départ, sans case choisie, aux Blancs ;
+// le refus est annoncé. Plus longue que le tampon, elle n'est pas lue.
+TEST(Partie, mauvaisePartieGardeeDonneLaPositionDeDepart)
+{
+    const std::string depart = partieEnTexte({}, 0, -1, -1);
+    const std::string bonne = partieEnTexte({}, 1, 4, 6);
+    const std::vector<std::string> mauvaises = {"", "bonjour", partieEnTexte({{4, 0, "  "}}, 1, 4, 6),
+                                                partieEnTexte({}, 7, 4, 6)};
+    for (const std::string &mauvaise : mauvaises)
+    {
+        EXPECT_EQ(joue({touche(SDLK_ESCAPE)}, false, &mauvaise), 0);
+        EXPECT_EQ(journal.reprises, std::vector<bool>{false}) << mauvaise;
+        ASSERT_FALSE(journal.parties.empty());
+        EXPECT_EQ(journal.parties[0], depart) << mauvaise;
+    }
+    EXPECT_EQ(joue({touche(SDLK_ESCAPE)}, false, &bonne), 0);
+    EXPECT_EQ(journal.reprises, std::vector<bool>{true}) << "la même, à sa longueur";
+    // La même annoncée d'un mégaoctet : refusée sur sa longueur.
+    journal = Journal{};
+    journal.script = {touche(SDLK_ESCAPE)};
+    journal.avecPartie = true;
+    journal.partie = bonne;
+    journal.longueurAnnoncee = 1 << 20;
+    char nom[] = "echecs";
+    char *arguments[] = {nom, nullptr};
+    EXPECT_EQ(SDL_main(1, arguments), 0);
+    EXPECT_EQ(journal.reprises, std::vector<bool>{false});
+    ASSERT_FALSE(journal.parties.empty());
+    EXPECT_EQ(journal.parties[0], depart);
 }
 
 // Fin par Échap ou par demande de fermeture : une dernière image, pas d'écran de fin.

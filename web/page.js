@@ -1,9 +1,10 @@
 // La vie du jeu dans la page : la ligne d'état et ses erreurs, le module du jeu (window.Module, que lit
-// echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, et le
-// travailleur hors ligne (horsLigne.js), inscrit une fois l'échiquier montré. Lancé en dernier des
-// scripts de la page : il donne le module au chargement, commencé par chargement.js.
+// echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, ce que le jeu
+// dit de la partie relayé aux scripts qui l'écoutent, et le travailleur hors ligne (horsLigne.js), inscrit une
+// fois l'échiquier montré. Lancé en dernier des scripts de la page : il donne le module au chargement,
+// commencé par chargement.js.
 // Voisins : index.html (les éléments), toile.js (la première image), chargement.js (les fichiers du jeu),
-// miseEnPage.js, clavier.js, toucher.js.
+// miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie gardée), ecranAllume.js (l'écran allumé).
 (() => {
   'use strict';
   const pageJeu = (window.pageJeu ??= {});
@@ -15,6 +16,9 @@
   let fini = false; // une erreur est dite, ou le programme a fini
   let entamee = false; // un coup a été tenté depuis le début
   let decidee = false; // un roi est pris : l'écran de fin, puis la fin du programme
+  let enCours = false; // un coup joué, ou une partie d'avant reprise
+  let ouverte = false; // l'échiquier est montré
+  let ligneOuverte = ''; // ce que dit la ligne une fois l'échiquier montré
   // Les scripts tournent : la ligne de secours (index.html) n'a plus lieu d'être.
   document.getElementById('secours').remove();
 
@@ -34,18 +38,58 @@
     pageJeu.dit(`Le jeu ne peut pas démarrer : erreur inattendue (${String(e.message || e.error || '')}).`, true);
   });
 
+  // Une ligne à dire une fois l'échiquier montré, à la place de celle du chargement (reprise.js : la partie
+  // d'avant refusée).
+  pageJeu.ditALOuverture = (texte) => {
+    ligneOuverte = texte;
+    if (ouverte)
+      pageJeu.dit(texte);
+  };
+
+  // Ce que le jeu dit de la partie, relayé aux scripts qui l'écoutent : chacun met dans pageJeu.ecouteurs un
+  // objet qui a les méthodes qu'il veut entendre, appelées dans l'ordre des scripts :
+  //   reprise(reprise) : la partie d'avant reprise (vrai) ou refusée, avant la première image ;
+  //   echiquier(montre) : après chaque image d'un événement traité, ce qu'elle montre (web/plateforme.cpp) ;
+  //   enCours() : une fois, au premier coup joué ou à la partie d'avant reprise ;
+  //   finie() : la partie finie pour de bon, aussitôt : roi pris, fin du programme (Échap),
+  //             « Nouvelle partie » acceptée, « Rejouer » ; plusieurs fois, parfois.
+  // Souvent appelés sur la pile du jeu : ce qui y échouerait est levé hors d'elle, pour la ligne d'erreur.
+  const ecouteurs = (pageJeu.ecouteurs ??= []);
+  const previens = (quoi, ...valeurs) => {
+    for (const ecouteur of ecouteurs) {
+      try {
+        if (ecouteur[quoi])
+          ecouteur[quoi](...valeurs);
+      } catch (e) {
+        setTimeout(() => { throw e; }, 0);
+      }
+    }
+  };
+  const commence = () => {
+    if (!enCours) {
+      enCours = true;
+      previens('enCours');
+    }
+  };
+  // Recommencer : la partie finie pour de bon, puis la page rechargée.
+  const recommence = () => {
+    previens('finie');
+    location.reload();
+  };
+
   toile.addEventListener('mouseup', (e) => { if (e.button === 2) entamee = true; });
-  rejouer.addEventListener('click', () => location.reload());
+  rejouer.addEventListener('click', recommence);
   // Une tablette n'a pas d'Échap : on recommence par la page, sans perdre une partie par mégarde.
   nouvelle.addEventListener('click', () => {
     if (!entamee || window.confirm('Abandonner la partie en cours pour en commencer une nouvelle ?'))
-      location.reload();
+      recommence();
   });
 
   // L'échiquier est là : la ligne de chargement s'efface, la partie peut être abandonnée, le clavier va au jeu.
   function partieOuverte() {
+    ouverte = true;
     nouvelle.hidden = false;
-    pageJeu.dit('');
+    pageJeu.dit(ligneOuverte);
     toile.focus();
   }
 
@@ -97,14 +141,38 @@
     partieDecidee: () => {
       decidee = true;
       nouvelle.hidden = true;
+      previens('finie');
     },
     // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le toucher l'attend.
-    coupTraite: (joue) => pageJeu.coupTraite && pageJeu.coupTraite(joue),
-    // Appelé par le jeu après chaque image d'un événement traité : l'échiquier qu'elle montre et les
-    // relâchements traités jusque-là (web/plateforme.cpp).
-    echiquierMontre: (montre) => { pageJeu.echiquier = montre; },
+    coupTraite: (joue) => {
+      if (pageJeu.coupTraite)
+        pageJeu.coupTraite(joue);
+      if (joue)
+        commence();
+    },
+    // Appelé par le jeu après chaque image d'un événement traité : l'échiquier qu'elle montre, les
+    // relâchements traités jusque-là et la partie en texte (web/plateforme.cpp).
+    echiquierMontre: (montre) => {
+      pageJeu.echiquier = montre;
+      previens('echiquier', montre);
+    },
+    // Appelé par le jeu au démarrage, avant la première image : le texte de la partie d'avant, ou null
+    // (reprise.js) ; puis ce qu'il en a fait. Une partie reprise est en cours, et ne s'abandonne qu'après
+    // la question.
+    partieGardee: () => (pageJeu.partieGardee ? pageJeu.partieGardee() : null),
+    partieReprise: (reprise) => {
+      previens('reprise', reprise);
+      if (reprise) {
+        entamee = true;
+        commence();
+      }
+    },
     onAbort: (raison) => pageJeu.dit(`Le jeu ne peut pas démarrer : arrêt imprévu (${raison}).`, true),
     onExit: (statut) => {
+      // Échap, ou l'écran de fin passé : la partie est finie. Un arrêt sur une erreur n'est pas le choix des
+      // joueurs : leur partie reste gardée, jusqu'à « Rejouer ».
+      if (statut === 0)
+        previens('finie');
       document.body.dataset.statut = statut;
       pageJeu.dit(statut !== 0 ? 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').'
                                : decidee ? 'La partie est terminée.' : 'La partie a été arrêtée.');

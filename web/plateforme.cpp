@@ -37,10 +37,10 @@ void annonceCoupTraite(bool joue)
 }
 
 // La page (web/page.js) pose Module.echiquierMontre ; les cases y sont une chaîne, deux lettres
-// par case.
+// par case, et la partie une autre, son texte.
 EM_JS(void, montrePage,
       (const char *cases, unsigned octets, int auxNoirs, int colonne, int ligne, int roiBlanc, int roiNoir,
-       unsigned relachements),
+       unsigned relachements, const char *partie, unsigned octetsPartie),
       {
           if (Module['echiquierMontre'])
               Module['echiquierMontre']({
@@ -50,13 +50,50 @@ EM_JS(void, montrePage,
                   roiBlancEnJeu : Boolean(roiBlanc),
                   roiNoirEnJeu : Boolean(roiNoir),
                   relachementsTraites : relachements >>> 0,
+                  partie : String.fromCharCode.apply(null, HEAPU8.subarray(partie, partie + octetsPartie)),
               });
       });
 
 void annonceEchiquier(const EchiquierMontre *montre)
 {
     montrePage(montre->cases, montre->octets, montre->auxNoirs, montre->colonneChoisie, montre->ligneChoisie,
-               montre->roiBlancEnJeu, montre->roiNoirEnJeu, montre->relachementsTraites);
+               montre->roiBlancEnJeu, montre->roiNoirEnJeu, montre->relachementsTraites, montre->partie,
+               montre->octetsPartie);
+}
+
+// La page (web/reprise.js, par page.js) pose Module.partieGardee : le texte gardé, ou null. Sa longueur, -1
+// sans partie ; ses caractères copiés s'ils tiennent, chacun hors ASCII en octet nul.
+EM_JS(int, partiePage, (char *tampon, int taille), {
+    var texte = Module['partieGardee'] ? Module['partieGardee']() : null;
+    if (typeof texte != 'string')
+        return -1;
+    if (texte.length <= taille)
+        for (var i = 0; i < texte.length; i++)
+        {
+            var code = texte.charCodeAt(i);
+            HEAPU8[tampon + i] = code < 128 ? code : 0;
+        }
+    return texte.length;
+});
+
+bool partieGardee(char *tampon, std::size_t taille, std::size_t &longueur)
+{
+    const int recue = partiePage(tampon, static_cast<int>(taille));
+    if (recue < 0)
+        return false;
+    longueur = static_cast<std::size_t>(recue);
+    return true;
+}
+
+// La page (web/page.js) pose Module.partieReprise.
+EM_JS(void, repriseDitePage, (int reprise), {
+    if (Module['partieReprise'])
+        Module['partieReprise'](Boolean(reprise));
+});
+
+void annonceReprise(bool reprise)
+{
+    repriseDitePage(reprise ? 1 : 0);
 }
 
 // Une marque de la page, que l'outil de performances du navigateur et mesures/mesureWeb.js lisent.

@@ -7,7 +7,8 @@
 //   lui-même si le coup est joué (Module.coupTraite, relayé par page.js) : aucune règle n'est ici.
 // - Toucher sans case choisie : gauche. Appui tenu une demi-seconde, ou second doigt : droit, un anneau se
 //   remplissant au doigt pendant l'appui.
-// Voisins : index.html (#canvas, l'aide), calque.js (ce qui est dessiné au doigt), page.js (le module).
+// Voisins : index.html (#canvas, l'aide), calque.js (ce qui est dessiné au doigt), page.js (le module, ce que
+// le jeu dit).
 (() => {
   'use strict';
   const pageJeu = (window.pageJeu ??= {});
@@ -41,7 +42,16 @@
   const memeCase = (a, b) => a && b && a.colonne === b.colonne && a.ligne === b.ligne;
 
   // La case que le jeu a choisie, d'après les relâchements gauches qu'il a reçus ; le coup joué la laisse.
+  // Au départ, celle de sa première image : celle de la partie d'avant, reprise (reprise.js).
   let choisie = null;
+  let premiereAnnonce = true;
+  (pageJeu.ecouteurs ??= []).push({
+    echiquier(montre) {
+      if (premiereAnnonce && montre.choisie && !choisie)
+        choisie = { colonne: montre.choisie[0], ligne: montre.choisie[1] };
+      premiereAnnonce = false;
+    },
+  });
   // Les réponses attendues du jeu, une par relâchement droit envoyé, dans l'ordre.
   const attentes = [];
   pageJeu.coupTraite = (joue) => {

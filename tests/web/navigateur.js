@@ -1,9 +1,10 @@
 // Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js) : ce fichier
 // ne fait que passer les cas et tenir le bilan. Les cas, un sujet par fichier, disent chacun les moteurs
 // qui les passent : casBureau.js (souris et clavier), casDemarrage.js (démarrages manqués),
-// casToucher.js (téléphone et tablette), casHorsLigne.js (hors ligne et réseau) ; leurs outils et le
-// compte des vérifications sont dans outils.js. Un moteur dit ce que son pilote ne sait pas faire (ses
-// « limites ») et la vérification qui en dépend le dit aussi.
+// casToucher.js (téléphone et tablette), casHorsLigne.js (hors ligne et réseau), casReprise.js (la partie
+// gardée d'un chargement à l'autre, l'écran allumé) ; leurs outils et le compte des vérifications sont dans
+// outils.js. Un moteur dit ce que son pilote ne sait pas faire (ses « limites ») et la vérification qui en
+// dépend le dit aussi.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
@@ -25,7 +26,7 @@ const moteurs = {
   webkit: require('./webkit').moteur,
 };
 // Les cas, dans l'ordre où ils passent : ceux du bureau, puis ceux des appareils et du réseau.
-const sujets = ['./casBureau', './casDemarrage', './casToucher', './casHorsLigne', './casReleves'];
+const sujets = ['./casBureau', './casDemarrage', './casToucher', './casHorsLigne', './casReleves', './casReprise'];
 
 // Tous les cas, par nom ; un nom pris deux fois, ou un moteur inconnu d'un cas, arrête tout.
 function tousLesCas() {

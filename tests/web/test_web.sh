@@ -81,7 +81,8 @@ attendFin "$pid" 5
 "$convertir" "$dossierTest/attendu.png" -alpha off "rgb:$dossierTest/attendu.rgb"
 
 # 4. Les cas dans les trois moteurs ; leur bilan compté avec celui des vérifications d'ici. Puis, sur la
-# version vérifiée, dans Chromium, une partie jusqu'à l'écran de fin et Échap : chaque attente y passe.
+# version vérifiée, dans Chromium, une partie jusqu'à l'écran de fin et Échap : chaque attente y passe ; et
+# une partie reprise au rechargement : le démarrage qui la demande à la page.
 casNavigateur() {
   node "$ici/navigateur.js" "$@" | tee "$dossierTest/navigateur.txt"
   read -r passes _ echecs _ < <(tail -n 1 "$dossierTest/navigateur.txt")
@@ -90,5 +91,5 @@ casNavigateur() {
   [[ $passes =~ ^[0-9]+$ ]] || rates=$((rates + 1))
 }
 casNavigateur "$site" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb" "$dossierTest"
-ECHECS_MOTEURS=chromium ECHECS_CAS=roiPris,echap casNavigateur "$siteVerifie" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
+ECHECS_MOTEURS=chromium ECHECS_CAS=roiPris,echap,repriseRechargement casNavigateur "$siteVerifie" "$dossierTest/linux.rgb" "$dossierTest/attendu.rgb"
 bilan
