@@ -381,13 +381,13 @@ module.exports = {
 
   // L'écran allumé, par un enregistreur de navigator.wakeLock : rien avant le premier coup (une case
   // choisie n'en est pas un), demandé au premier coup, rendu la page cachée, redemandé la page montrée,
-  // rendu après le repos (raccourci ici à 4 s) et redemandé au toucher suivant, rendu au roi pris, avant
-  // l'écran de fin. Refusé, ou sans l'API : la partie se joue, rien n'est dit.
+  // rendu au roi pris, avant l'écran de fin ; sur une autre page, rendu après le repos (raccourci à 3 s) et
+  // redemandé au toucher suivant. Refusé, ou sans l'API : la partie se joue, rien n'est dit.
   ecranAllume: {
     moteurs: moteursReprise,
     async lance(ctx) {
-      const repos = 4000;
-      const p = await ouvrePage(ctx, { avant: (pg) => pg.evaluateOnNewDocument(enregistreurEveil, 'accepte', repos) });
+      // Le repos de 10 minutes : rien ne le fait tomber pendant ce qui suit.
+      const p = await ouvrePage(ctx, { avant: (pg) => pg.evaluateOnNewDocument(enregistreurEveil, 'accepte', 0) });
       const { page } = p;
       await premiere(page);
       await choisit(p, 'e2');
@@ -415,34 +415,39 @@ module.exports = {
         verifie('écran : redemandé la page montrée', j.join() === 'demande,rendu,demande', j.join());
       }
 
-      // Le repos : rendu sans geste, au bout du délai après le dernier.
+      // Jusqu'au roi pris : rendu aussitôt, avant la fin de l'écran de fin, et plus rien ensuite.
       const n = (await journalEveil(page)).length;
+      for (const [d, a] of [['d1', 'h5'], ['f7', 'f6'], ['h5', 'e8']])
+        await joue(p, d, a);
       await attendsEveil(page, n + 1);
-      const repose = await page.evaluate(() => {
+      j = await journalEveil(page);
+      const fin = await page.evaluate(() => document.body.dataset.statut);
+      verifie("écran : rendu au roi pris, avant la fin de l'écran de fin", j[n] === 'rendu' &&
+        j.length === n + 1 && fin === undefined, `${j.join()} ; statut ${fin}`);
+      await attendEcranFin(page);
+      await attendFin(page);
+      j = await journalEveil(page);
+      verifie("écran : plus rien demandé ensuite", j.length === n + 1, j.join());
+      verifie('écran : aucune erreur', p.erreurs.length === 0, p.erreurs.join(' | '));
+      await p.fin();
+
+      // Le repos, raccourci : rendu sans geste, au bout du délai après le dernier ; redemandé au suivant.
+      const repos = 3000;
+      const r = await ouvrePage(ctx, { avant: (pg) => pg.evaluateOnNewDocument(enregistreurEveil, 'accepte', repos) });
+      await premiere(r.page);
+      await joue(r, 'e2', 'e4');
+      await attendsEveil(r.page, 2);
+      const repose = await r.page.evaluate(() => {
         const gestes = window.journalEveil.filter(([q]) => q === 'geste').map(([, t]) => t);
         const dernier = window.journalEveil[window.journalEveil.length - 1];
         return { quoi: dernier[0], apres: dernier[1] - Math.max(...gestes) };
       });
       verifie(`écran : rendu après ${repos / 1000} s sans toucher ni clic (${(repose.apres / 1000).toFixed(1)} s)`,
         repose.quoi === 'rendu' && repose.apres >= repos - 50, JSON.stringify(repose));
-      await joue(p, 'g1', 'f3');
-      j = await journalEveil(page);
-      verifie('écran : redemandé au toucher suivant', j[n + 1] === 'demande' && j.length === n + 2, j.join());
-
-      // Jusqu'au roi pris (d1-h5 n'est pas libre : un autre chemin).
-      for (const [d, a] of [['f7', 'f6'], ['f3', 'e5'], ['a7', 'a6'], ['d1', 'h5'], ['a6', 'a5'], ['h5', 'e8']])
-        await joue(p, d, a);
-      await attendsEveil(page, n + 3);
-      j = await journalEveil(page);
-      const fin = await page.evaluate(() => document.body.dataset.statut);
-      verifie("écran : rendu au roi pris, avant la fin de l'écran de fin", j[n + 2] === 'rendu' &&
-        j.length === n + 3 && fin === undefined, `${j.join()} ; statut ${fin}`);
-      await attendEcranFin(page);
-      await attendFin(page);
-      j = await journalEveil(page);
-      verifie("écran : plus rien demandé ensuite", j.length === n + 3, j.join());
-      verifie('écran : aucune erreur', p.erreurs.length === 0, p.erreurs.join(' | '));
-      await p.fin();
+      await joue(r, 'e7', 'e5');
+      j = await journalEveil(r.page);
+      verifie('écran : redemandé au toucher suivant', j.join() === 'demande,rendu,demande', j.join());
+      await r.fin();
 
       for (const mode of ['refuse', 'absent']) {
         const q = await ouvrePage(ctx, { avant: (pg) => pg.evaluateOnNewDocument(enregistreurEveil, mode, 0) });
