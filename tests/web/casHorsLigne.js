@@ -61,6 +61,8 @@ module.exports = {
           const { page } = pages[site];
           if (page.bringToFront)
             await page.bringToFront();
+          // Une page neuve à chaque adresse : « #partie » seul ne rechargerait pas celle d'avant.
+          await page.goto('about:blank');
           await page.goto(sites.adresse(site) + suite, { waitUntil: 'load' });
           await attendPremiereImage(page);
           await ctx.joue(page, 'e2', 'e4');
