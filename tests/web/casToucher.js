@@ -90,20 +90,32 @@ const attendPoint = (page, [x, y]) => page.waitForFunction(([x, y]) => window.de
 const leveSeul = (ctx, page, leve, restants) =>
   ctx.moteur.doigts(page, 'touchEnd', ctx.moteur.nom === 'Chromium' ? [leve] : restants);
 
-// Toucher : un doigt posé, « tremble » px plus loin (à droite) s'il le faut, « duree » ms, levé.
-async function touche(ctx, page, ou, { duree = 0, tremble = 0, pendant } = {}) {
+// Un appui tenu sans l'attendre : Chromium date ses touchers, le lever daté de « tenu » ms après la pose,
+// tous deux par une même session (elle tient les doigts posés). BiDi ne les date pas (la limite
+// « datation » de firefox.js) : les cas n'y demandent pas d'appui tenu.
+const sessionsDatees = new WeakMap();
+async function doigtDate(page, type, points, secondes) {
+  if (!sessionsDatees.has(page))
+    sessionsDatees.set(page, await page.createCDPSession());
+  await sessionsDatees.get(page).send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: secondes });
+}
+
+// Toucher : un doigt posé, « tremble » px plus loin (à droite) s'il le faut, levé ; « tenu » ms après la
+// pose pour un appui tenu (Chromium).
+async function touche(ctx, page, ou, { tenu = 0, tremble = 0, pendant } = {}) {
   const [x, y] = await point(page, ou);
   const n = await page.evaluate(() => window.leves);
-  await ctx.moteur.doigts(page, 'touchStart', [{ x, y, id: 0 }]);
+  const pose = Date.now() / 1000;
+  const doigt = tenu ? (type, points) => doigtDate(page, type, points, type === 'touchEnd' ? pose + tenu / 1000 : pose)
+    : (type, points) => ctx.moteur.doigts(page, type, points);
+  await doigt('touchStart', [{ x, y, id: 0 }]);
   if (tremble) {
-    await ctx.moteur.doigts(page, 'touchMove', [{ x: x + tremble, y, id: 0 }]);
+    await doigt('touchMove', [{ x: x + tremble, y, id: 0 }]);
     await attendPoint(page, [x + tremble, y]);
   }
   if (pendant)
     await pendant();
-  if (duree)
-    await pause(duree); // la longueur du geste, pas une attente
-  await ctx.moteur.doigts(page, 'touchEnd', []);
+  await doigt('touchEnd', []);
   await attendLeves(page, n + 1);
 }
 
@@ -415,9 +427,10 @@ async function verifieEcranFin(ctx, page, nom) {
   const avant = await page.evaluate(() => window.sourisPage);
   let dessine = 0;
   const releve = async () => { dessine = Math.max(dessine, await pixelsAnneau(page)); };
+  const tenu = ctx.limite('datation', `${nom} : un appui tenu`) ? 0 : 600;
   const essaie = async () => {
     await glisse(ctx, page, 'e2', 'e4', { pendant: releve });
-    await touche(ctx, page, 'e5', { duree: 600, pendant: releve });
+    await touche(ctx, page, 'e5', { tenu, pendant: releve });
     await touche(ctx, page, 'd4');
   };
   await attendEcranFin(page);
@@ -524,7 +537,7 @@ module.exports = {
           await glisse(ctx, page, d, a, { pendant: d === 'd1' ? capture : undefined });
         } else {
           await touche(ctx, page, d);
-          await touche(ctx, page, a, { duree: i === 3 ? 650 : 0 });
+          await touche(ctx, page, a, { tenu: i === 3 ? 650 : 0 });
         }
         await auCalme(page);
         const e = plateauPareil(await image(page), reference[i]);
@@ -577,7 +590,8 @@ module.exports = {
         let dessine = 0;
         await touche(ctx, page, 'e2');
         await touche(ctx, page, 'e4');
-        await touche(ctx, page, 'e5', { duree: 600 });
+        if (!ctx.limite('datation', 'chargement : un appui tenu'))
+          await touche(ctx, page, 'e5', { tenu: 600 });
         await glisse(ctx, page, 'd2', 'd4', { pendant: async () => { dessine = await pixelsAnneau(page); } });
         const premiere = await page.evaluate(() => window.premiereImage);
         sites.srv.relache('echecs.wasm');
@@ -659,7 +673,7 @@ module.exports = {
       verifie('toucher e2, rien de choisi : un relâchement gauche, rien d\'autre', relaches(c, 0), JSON.stringify(c));
       verifie('toucher sur e2 : la case est choisie', !caseVaut(await image(page), 'e2', attendu, 'e2'));
 
-      await toucheCalme('e4', { duree: 300 });
+      await toucheCalme('e4');
       c = await compte();
       verifie('toucher e4, e2 choisi : un seul relâchement, droit, le coup étant joué', relaches(c, 2), JSON.stringify(c));
       verifie('toucher e4, e2 choisi : le pion y est joué', caseVaut(await image(page), 'e4', attendu, 'e2'));
@@ -685,13 +699,16 @@ module.exports = {
         verifie('geste annulé : rien au calque', (await pixelsAnneau(page)) === 0);
       }
 
-      let calquePendant = -1;
-      await toucheCalme('d5', { duree: 650, pendant: async () => { calquePendant = await pixelsAnneau(page); } });
-      c = await compte();
-      verifie('appui tenu : rien au calque pendant l\'appui (plus d\'anneau)', calquePendant === 0,
-        `${calquePendant} pixels`);
-      verifie('appui tenu : un toucher, un seul relâchement, droit', relaches(c, 2), JSON.stringify(c));
-      verifie('appui tenu sur d5, d7 choisi : le pion noir y est joué', caseVaut(await image(page), 'd5', attendu, 'd7'));
+      if (!ctx.limite('datation', 'appui tenu')) {
+        let calquePendant = -1;
+        await toucheCalme('d5', { tenu: 650, pendant: async () => { calquePendant = await pixelsAnneau(page); } });
+        c = await compte();
+        verifie('appui tenu : rien au calque pendant l\'appui (plus d\'anneau)', calquePendant === 0,
+          `${calquePendant} pixels`);
+        verifie('appui tenu : un toucher, un seul relâchement, droit', relaches(c, 2), JSON.stringify(c));
+        verifie('appui tenu sur d5, d7 choisi : le pion noir y est joué',
+          caseVaut(await image(page), 'd5', attendu, 'd7'));
+      }
       await fin();
     },
   },
