@@ -1,17 +1,77 @@
-// Ce qui est dessiné au doigt, sur le calque par-dessus la page (#anneau) : la toile du jeu n'est jamais
-// touchée. L'anneau d'un appui tenu ; pendant un glissé, la pièce, un peu au-dessus du doigt, et la case
-// sous le doigt cerclée. L'image de la pièce est la case de l'image montrée au toucher, détachée de son
-// fond par les images des cases du jeu, lues dans son paquet de données (le système de fichiers du module) ;
-// à défaut, la case telle que montrée.
-// Voisins : toucher.js (les gestes, qui s'en servent), index.html (#anneau), toile.js (la première image).
+// Ce qui est dessiné au doigt, sur le calque par-dessus la page (#anneau, nommé du temps de l'appui tenu) :
+// la toile du jeu n'est jamais touchée. Deux choses au plus, redessinées ensemble :
+// - « glisse » : pendant un glissé, la pièce au-dessus du doigt, sa case de départ qui la montre pâlie (un
+//   fantôme) et la case sous le doigt cerclée ;
+// - « pose » : au lever, la pièce sur sa case d'arrivée et sa case de départ vide, jusqu'à ce que l'image du
+//   jeu montre le coup ou son refus (toucher.js efface alors).
+// Les pièces et les cases sont celles du jeu, lues dans son paquet de données (le système de fichiers du
+// module), la pièce détachée de son fond par le magenta qu'il ôte lui-même : la pièce seule, sans case ni
+// teinte de choix, celle que l'échiquier annoncé par le jeu porte (toucher.js la nomme). Lues une fois la
+// première image montrée ; un échec n'est pas gardé, la lecture est reprise au glissé suivant. Tant qu'elles
+// ne sont pas lues, rien n'est dessiné : rien ne reste derrière.
+// Les cases sont données en cases de l'échiquier ({ colonne, ligne }) et placées à chaque dessin d'après la
+// toile telle qu'elle est montrée : un écran tourné ne déforme rien.
+// Voisins : toucher.js (les gestes, qui s'en servent), index.html (#anneau), page.css.
 (() => {
   'use strict';
   const pageJeu = (window.pageJeu ??= {});
   const toile = document.getElementById('canvas');
   const calque = document.getElementById('anneau');
   const tailleCase = 80; // px de la toile du jeu ; l'échiquier commence à y = 80
-  const fonds = ['caseBlanche.bmp', 'caseNoire.bmp', 'caseSelectionnee.bmp'];
-  const rayon = 34; // px CSS : l'anneau déborde du doigt
+  const pieces = { T: 'Tour', C: 'Cavalier', F: 'Fou', D: 'Dame', R: 'Roi', P: 'Pion' };
+  const camps = { B: 'Blanc', N: 'Noir' };
+  const palePiece = 0.35; // l'opacité du fantôme
+
+  // Les images du jeu : « B » et « N » les cases claire et foncée, « BP », « NC »… les pièces sans leur fond.
+  let images = null;
+  let lecture = null;
+
+  async function lisImage(nom, sansMagenta) {
+    const octets = window.Module.FS.readFile('/' + nom);
+    const bitmap = await createImageBitmap(new Blob([octets], { type: 'image/bmp' }));
+    const image = document.createElement('canvas');
+    image.width = bitmap.width;
+    image.height = bitmap.height;
+    const ctx = image.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    if (sansMagenta) {
+      // La clé de couleur du jeu (chargeImages) : le magenta laisse voir la case dessous.
+      const d = ctx.getImageData(0, 0, image.width, image.height);
+      for (let i = 0; i < d.data.length; i += 4)
+        if (d.data[i] === 255 && d.data[i + 1] === 0 && d.data[i + 2] === 255)
+          d.data[i + 3] = 0;
+      // Une image à part, sans putImageData : celui de la page ne sert qu'aux images du jeu.
+      return createImageBitmap(d);
+    }
+    return bitmap;
+  }
+
+  // Les images lues, ou la lecture en cours ; rien avant que le module n'ait son système de fichiers.
+  function prepare() {
+    if (images || lecture || !(window.Module && window.Module.FS))
+      return;
+    const lues = {};
+    const noms = [['B', 'caseBlanche.bmp', false], ['N', 'caseNoire.bmp', false]];
+    for (const [lettre, camp] of Object.entries(camps))
+      for (const [code, piece] of Object.entries(pieces))
+        noms.push([lettre + code, `piece${piece}${camp}.bmp`, true]);
+    const lis = async ([cle, nom, sansMagenta]) => { lues[cle] = await lisImage(nom, sansMagenta); };
+    lecture = Promise.all(noms.map(lis))
+      .then(() => {
+        images = lues;
+        dessine();
+      })
+      .catch(() => {})
+      .finally(() => { lecture = null; });
+  }
+
+  // Une case de l'échiquier dans la page, px CSS : son coin et son côté.
+  function placeCase({ colonne, ligne }) {
+    const r = toile.getBoundingClientRect();
+    const e = r.width / toile.width;
+    return { x: r.left + colonne * tailleCase * e, y: r.top + (ligne + 1) * tailleCase * e, cote: tailleCase * e };
+  }
+  const fondDe = ({ colonne, ligne }) => images[(colonne + ligne) % 2 ? 'N' : 'B'];
 
   // Le calque à la taille de la fenêtre et à la densité de l'écran, effacé ; ses coordonnées en px CSS.
   function efface() {
@@ -29,96 +89,65 @@
     return ctx;
   }
 
-  function nouvelleToile() {
-    const t = document.createElement('canvas');
-    t.width = tailleCase;
-    t.height = tailleCase;
-    return t;
+  // Ce qui est montré : { glisse : { piece, depart, doigt, arrivee }, pose : { piece, depart, arrivee } },
+  // chacun null sans lui ; « doigt » est le point du doigt (px CSS), null s'il n'est pas connu (la page
+  // vient de changer de taille), « arrivee » la case sous le doigt, ou null.
+  let scene = { glisse: null, pose: null };
+
+  function caseVide(ctx, ici) {
+    const p = placeCase(ici);
+    ctx.drawImage(fondDe(ici), p.x, p.y, p.cote, p.cote);
+    return p;
   }
 
-  // Les pixels des images des cases du jeu, lus une fois ; null s'ils ne peuvent pas l'être.
-  let imagesFonds = null;
-  function chargeFonds() {
-    if (!imagesFonds) {
-      imagesFonds = Promise.all(fonds.map(async (nom) => {
-        const bitmap = await createImageBitmap(new Blob([window.Module.FS.readFile('/' + nom)], { type: 'image/bmp' }));
-        const ctx = nouvelleToile().getContext('2d');
-        ctx.drawImage(bitmap, 0, 0);
-        return ctx.getImageData(0, 0, tailleCase, tailleCase).data;
-      })).catch(() => null);
-    }
-    return imagesFonds;
-  }
-
-  // La pièce d'une case ({ colonne, ligne }), prise de l'image présentée : la case telle que montrée, puis,
-  // les fonds lus, sans celui qui lui ressemble le plus. null hors de l'échiquier.
-  function pieceDe(ici) {
-    if (!ici)
-      return null;
-    const image = nouvelleToile();
-    const ctx = image.getContext('2d');
-    ctx.drawImage(toile, ici.colonne * tailleCase, (ici.ligne + 1) * tailleCase, tailleCase, tailleCase,
-      0, 0, tailleCase, tailleCase);
-    const piece = { image };
-    chargeFonds().then((images) => {
-      if (!images)
-        return null;
-      const montree = ctx.getImageData(0, 0, tailleCase, tailleCase);
-      const pareils = (fond, i) => fond[i] === montree.data[i] && fond[i + 1] === montree.data[i + 1] &&
-        fond[i + 2] === montree.data[i + 2];
-      const compte = (fond) => { let n = 0; for (let i = 0; i < fond.length; i += 4) n += pareils(fond, i); return n; };
-      const fond = images.reduce((a, b) => (compte(b) > compte(a) ? b : a));
-      for (let i = 0; i < fond.length; i += 4)
-        if (pareils(fond, i))
-          montree.data[i + 3] = 0;
-      // Une image à part, sans putImageData : celui de la page ne sert qu'aux images du jeu.
-      return createImageBitmap(montree).then((seule) => { piece.image = seule; });
-    }).catch(() => {});
-    return piece;
-  }
-
-  // L'anneau en (x, y) : gris, rempli de la part donnée (0 à 1) ; plein, il est vert.
-  function anneau(x, y, part) {
+  function dessine() {
     const ctx = efface();
-    ctx.lineWidth = 8;
-    ctx.beginPath();
-    ctx.arc(x, y, rayon, 0, 2 * Math.PI);
-    ctx.strokeStyle = 'rgba(60, 60, 60, 0.45)';
-    ctx.stroke();
-    ctx.beginPath();
-    ctx.arc(x, y, rayon, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * part);
-    ctx.strokeStyle = part >= 1 ? 'rgb(20, 150, 40)' : 'rgb(30, 90, 200)';
-    ctx.stroke();
-  }
-
-  // La pièce au-dessus du doigt en (x, y), une case (de côté « cote », px CSS) et un cinquième, et la case
-  // d'arrivée ({ x, y, cote }, px CSS) cerclée.
-  function piece(laPiece, x, y, cote, arrivee) {
-    const ctx = efface();
-    if (arrivee) {
-      ctx.lineWidth = 3;
-      ctx.strokeStyle = 'rgb(20, 150, 40)';
-      ctx.strokeRect(arrivee.x + 1.5, arrivee.y + 1.5, arrivee.cote - 3, arrivee.cote - 3);
+    if (!images)
+      return;
+    const { glisse, pose } = scene;
+    if (pose) {
+      caseVide(ctx, pose.depart);
+      const p = caseVide(ctx, pose.arrivee);
+      ctx.drawImage(images[pose.piece], p.x, p.y, p.cote, p.cote);
     }
-    if (laPiece) {
-      const c = cote * 1.2;
-      ctx.drawImage(laPiece.image, x - c / 2, y - c * 1.1, c, c);
+    if (glisse) {
+      const d = caseVide(ctx, glisse.depart);
+      ctx.globalAlpha = palePiece;
+      ctx.drawImage(images[glisse.piece], d.x, d.y, d.cote, d.cote);
+      ctx.globalAlpha = 1;
+      if (glisse.arrivee) {
+        const a = placeCase(glisse.arrivee);
+        ctx.lineWidth = 3;
+        ctx.strokeStyle = 'rgb(20, 150, 40)';
+        ctx.strokeRect(a.x + 1.5, a.y + 1.5, a.cote - 3, a.cote - 3);
+      }
+      // La pièce une case et un cinquième, au-dessus du doigt, qui ne la cache pas.
+      if (glisse.doigt) {
+        const c = d.cote * 1.2;
+        ctx.drawImage(images[glisse.piece], glisse.doigt.x - c / 2, glisse.doigt.y - c * 1.1, c, c);
+      }
     }
   }
 
-  pageJeu.calque = { efface, anneau, piece, pieceDe };
-
-  // Sur un écran tactile, une fois la première image montrée : les fonds lus et le calque à sa taille, pour
-  // que le premier glissé ne les attende pas.
-  if (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) {
-    let pret = false;
-    pageJeu.surImage(() => {
-      if (!pret)
-        setTimeout(() => {
-          chargeFonds();
-          efface();
-        }, 0);
-      pret = true;
-    });
+  // Montre ce qui est donné ({ glisse, pose } : ce qui n'y est pas reste) ; rien si les images manquent.
+  function montre(changement) {
+    scene = { ...scene, ...changement };
+    if (!images && (scene.glisse || scene.pose))
+      prepare();
+    dessine();
   }
+
+  // La page change de taille (un écran tourné) : le calque la suit, le doigt n'est plus où il était.
+  let vue = [innerWidth, innerHeight];
+  window.addEventListener('resize', () => {
+    const avant = vue;
+    vue = [innerWidth, innerHeight];
+    if ((!scene.glisse && !scene.pose) || (avant[0] === vue[0] && avant[1] === vue[1]))
+      return;
+    if (scene.glisse)
+      scene.glisse = { ...scene.glisse, doigt: null, arrivee: null };
+    dessine();
+  });
+
+  pageJeu.calque = { montre, prepare, pret: () => Boolean(images) };
 })();

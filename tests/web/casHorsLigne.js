@@ -57,10 +57,26 @@ module.exports = {
           }
         }
         await sites.arrete();
+        // Chaque adresse, une partie neuve où e2-e4 se joue : la partie gardée par l'adresse d'avant dans
+        // l'onglet (reprise.js) effacée avant les scripts de la page ; le WebDriver classique (WebKit) n'a
+        // pas de script avant ceux de la page : il y joue à la souris, sur la partie reprise.
+        for (const { page } of Object.values(pages)) {
+          if (!page.evaluateOnNewDocument)
+            continue;
+          await page.evaluateOnNewDocument(() => {
+            try {
+              sessionStorage.clear();
+            } catch (e) {
+              // about:blank n'a pas de stockage à lui
+            }
+          });
+        }
         for (const [site, suite] of [['jeux/a', ''], ['jeux/a', '#partie'], ['b', '?a#b'], ['b', 'index.html?x']]) {
           const { page } = pages[site];
           if (page.bringToFront)
             await page.bringToFront();
+          // Une page neuve à chaque adresse : « #partie » seul ne rechargerait pas celle d'avant.
+          await page.goto('about:blank');
           await page.goto(sites.adresse(site) + suite, { waitUntil: 'load' });
           await attendPremiereImage(page);
           await ctx.joue(page, 'e2', 'e4');

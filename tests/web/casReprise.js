@@ -9,7 +9,7 @@
 'use strict';
 const {
   largeur, hauteur, delai, verifie, image, ecarts, attendPremiereImage, attendCalme, coup, relache, geste,
-  attendEcranFin, attendFin, appareils,
+  attendEcranFin, attendFin, appareils, caseDe,
 } = require('./outils');
 
 const moteursReprise = ['chromium', 'firefox'];
@@ -52,10 +52,13 @@ async function premiere(page, action) {
     { timeout: delai, polling: 20 });
 }
 
-// Un coup : au doigt, toucher la pièce puis sa case ; à la souris, gauche puis droit.
+// Un coup : au doigt, toucher la pièce, sauf si elle est déjà choisie (la toucher de nouveau laisserait le
+// choix, toucher.js), puis sa case ; à la souris, gauche puis droit.
 async function joue(p, depart, arrivee) {
   if (p.auDoigt) {
-    await geste(p.page, depart);
+    const choisie = await p.page.evaluate(() => window.pageJeu.echiquier.choisie);
+    if (JSON.stringify(choisie) !== JSON.stringify(caseDe(depart)))
+      await geste(p.page, depart);
     await geste(p.page, arrivee);
   } else {
     await coup(p.page, depart, arrivee);

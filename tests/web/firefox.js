@@ -79,6 +79,9 @@ const moteur = {
     appareils: "pas de profil d'appareil par BiDi dans Firefox (écran, densité, toucher émulés) : " +
       'la vue du bureau, le toucher par préférences',
     annulation: "BiDi n'a pas d'action qui annule un toucher (touchcancel)",
+    datation: "BiDi ne date pas ses touchers : un appui tenu y demanderait d'en attendre la durée",
+    defilement: 'les touchers de BiDi sont donnés à la page sans passer par le défilement de Firefox (APZ) : ' +
+      'un doigt n\'y fait rien défiler',
     retenue: "pas de point d'arrêt dans la page par BiDi : l'onglet retenu n'est pas mené",
     dates: "BiDi ne date pas les événements d'un geste : il part d'un seul envoi, ses pauses tenues par " +
       'Firefox, mais la durée que la page en voit dépend de la machine',
