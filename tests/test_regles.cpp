@@ -17,13 +17,11 @@ constexpr int refuse = 1;
 
 using Regle = int (*)(int, int, int, int, const char[nombreCases][nombreCases][2]);
 
-// La dame telle que le jeu la joue : le fou d'abord, la tour seulement si le fou refuse.
+// La dame telle que le jeu la joue : son aiguillage, le fou d'abord, la tour seulement si le fou refuse.
 int regleDame(int colonneDepart, int ligneDepart, int colonneArrivee, int ligneArrivee,
               const char plateau[nombreCases][nombreCases][2])
 {
-    if (deplacementFou(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, plateau) == 0)
-        return 0;
-    return deplacementTour(colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, plateau);
+    return regleDeLaPiece(dame, colonneDepart, ligneDepart, colonneArrivee, ligneArrivee, plateau);
 }
 
 struct RegleNommee
