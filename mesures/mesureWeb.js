@@ -254,7 +254,7 @@ async function premieresImages(nav, srv, adresse, profil) {
 // sessionStorage avant le rechargement, et remise pour la reprise. Un tour pour rien, puis l'ordre des deux
 // change à chaque tour. Chaque première image est vérifiée : la partie reprise, ou la position de départ.
 async function premieresReprises(nav, adresse) {
-  const { coup } = requisDuTest('./outils');
+  const { coup } = requisDuTest('./gestes');
   const cle = 'echecs partie /';
   const coups = [['e2', 'e4'], ['e7', 'e5'], ['g1', 'f3'], ['b8', 'c6'], ['f1', 'c4'], ['g8', 'f6'], ['d2', 'd3'],
     ['f8', 'c5'], ['c2', 'c3'], ['d7', 'd6'], ['b1', 'd2'], ['a7', 'a6'], ['a2', 'a4'], ['h7', 'h6'], ['h2', 'h3'],

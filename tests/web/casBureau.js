@@ -1,12 +1,14 @@
 // Les cas du bureau, à la souris et au clavier dans la vue de 1200 x 1000 : première image, coups, partie
 // jusqu'au roi pris et « Rejouer », Échap, une fenêtre de 200 x 150, clic droit.
-// Voisins : navigateur.js (qui les passe), outils.js (leurs outils), casDemarrage.js, casToucher.js et
-// casHorsLigne.js (les autres sujets).
+// Voisins : navigateur.js (qui les passe), bilan.js, toile.js, attentes.js et gestes.js (leurs outils),
+// casDemarrage.js, casToucher.js, casHorsLigne.js, casReleves.js et casReprise.js (les autres sujets).
 'use strict';
+const { tous, verifie } = require('./bilan');
 const {
-  largeur, hauteur, decalage, tous, verifie, image, ecarts, nonBlancs, attendPremiereImage, attendCalme,
-  relache, coup, caseVaut, caseDe, ecranFinMontre, attendEcranFin, atteint, attendFin, traitClavier,
-} = require('./outils');
+  largeur, hauteur, decalage, image, ecarts, nonBlancs, caseVaut, caseDe, ecranFinMontre, traitClavier,
+} = require('./toile');
+const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
+const { relache, coup, atteint } = require('./gestes');
 
 // La ligne d'aide du jeu, en noir sur blanc en haut de la toile (posée en x 50, y 0) : son encre tient
 // dans les lignes 0 à 39 de la bande du haut, celle des lettres des colonnes commence en dessous.

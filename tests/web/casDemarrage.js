@@ -1,11 +1,15 @@
 // Les cas d'un démarrage manqué : sans WebAssembly, un fichier du jeu qui ne vient pas (une ligne de la
 // table « pannes » chacun), la page ouverte depuis le disque. Chaque fois une ligne en français, et
 // « Réessayer » quand le fichier peut revenir.
-// Voisins : navigateur.js (qui les passe), outils.js (leurs outils), pages.js (le serveur et ses pannes),
-// casBureau.js, casToucher.js et casHorsLigne.js (les autres sujets).
+// Voisins : navigateur.js (qui les passe), bilan.js, toile.js, attentes.js et sites.js (leurs outils), pages.js
+// (le serveur et ses pannes), casBureau.js, casToucher.js, casHorsLigne.js, casReleves.js et casReprise.js (les
+// autres sujets).
 'use strict';
 const path = require('path');
-const { tous, verifie, delai, image, caseVaut, attendPremiereImage, attendErreur, surSites } = require('./outils');
+const { tous, verifie, delai } = require('./bilan');
+const { image, caseVaut } = require('./toile');
+const { attendPremiereImage, attendErreur } = require('./attentes');
+const { surSites } = require('./sites');
 
 // Un fichier du jeu qui ne vient pas, à la première visite (sans travailleur hors ligne) : le nom du cas,
 // le fichier, sa panne (règle du serveur de pages.js : 'absent' répond 404, 'coupe' s'arrête à mi-chemin,

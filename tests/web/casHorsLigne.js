@@ -1,13 +1,16 @@
 // Les cas hors ligne et du réseau, sur des copies du site servies à part : le jeu sans réseau, un serveur
 // muet ou lent, une nouvelle version, l'installation, sans travailleur hors ligne.
-// Voisins : navigateur.js (qui les passe), outils.js (leurs outils, les copies servies), pages.js (le
-// serveur et ses pannes), casReleves.js (les pannes d'une relève du travailleur), casBureau.js,
-// casDemarrage.js et casToucher.js (les autres sujets).
+// Voisins : navigateur.js (qui les passe), sites.js et caches.js (les copies servies, l'état des caches),
+// bilan.js, toile.js, attentes.js et gestes.js (leurs autres outils), pages.js (le serveur et ses pannes),
+// casReleves.js (les pannes d'une relève du travailleur), casBureau.js, casDemarrage.js, casToucher.js et
+// casReprise.js (les autres sujets).
 'use strict';
-const {
-  tous, delai, verifie, image, caseVaut, attendPremiereImage, appareils, coupAuDoigt, surSites, premiereVisite,
-  versionsDe, uneVersion, retiensOnglet, attendsEtat,
-} = require('./outils');
+const { tous, delai, verifie } = require('./bilan');
+const { image, caseVaut, appareils } = require('./toile');
+const { attendPremiereImage } = require('./attentes');
+const { coupAuDoigt } = require('./gestes');
+const { surSites, premiereVisite, versionsDe, uneVersion, retiensOnglet } = require('./sites');
+const { attendsEtat } = require('./caches');
 
 // Avant les scripts de la page : l'issue de l'inscription du travailleur hors ligne, dans
 // window.installationFinie, une fois connue : 'refusée' (l'inscription rejetée), 'échouée' (son

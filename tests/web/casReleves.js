@@ -3,16 +3,17 @@
 // chargement montre l'échiquier d'une seule version entière (ses fichiers demandés à la version de la
 // page, echecs.js marqué d'elle), jamais une page vide ni la page d'erreur du navigateur ; chaque cache
 // du dossier garde sa version entière, et il n'y en a jamais plus de deux.
-// Voisins : navigateur.js (qui les passe), casHorsLigne.js (le hors ligne ordinaire), outils.js (les
-// copies servies, l'état des caches), pages.js (le serveur : redirection, déploiement en cours, requêtes
-// retenues).
+// Voisins : navigateur.js (qui les passe), casHorsLigne.js (le hors ligne ordinaire), sites.js et caches.js
+// (les copies servies, l'état des caches), bilan.js, toile.js et attentes.js (leurs autres outils), pages.js
+// (le serveur : redirection, déploiement en cours, requêtes retenues).
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {
-  delai, verifie, image, ecarts, largeur, decalage, attendCalme, surSites, premiereVisite, versionsDe, uneVersion,
-  retiensOnglet, etatDuSite, attendsEtat,
-} = require('./outils');
+const { delai, verifie } = require('./bilan');
+const { image, ecarts, largeur, decalage } = require('./toile');
+const { attendCalme } = require('./attentes');
+const { surSites, premiereVisite, versionsDe, uneVersion, retiensOnglet } = require('./sites');
+const { etatDuSite, attendsEtat } = require('./caches');
 
 const racine = path.resolve(__dirname, '..', '..');
 const ancienNom = 'echecs-0123456789abcdef'; // un cache nommé comme avant que le dossier n'y soit

@@ -5,12 +5,13 @@
 // est jugée sur les pixels de la toile, contre l'image d'avant ou la première image d'une page neuve ; rien
 // n'attend un temps fixe : les attentes sont celles des images et de ce que le jeu annonce
 // (pageJeu.echiquier).
-// Voisins : navigateur.js (qui les passe), outils.js (leurs outils, les profils), casToucher.js (le toucher).
+// Voisins : navigateur.js (qui les passe), toile.js (les profils), bilan.js, attentes.js et gestes.js (leurs
+// autres outils), casToucher.js (le toucher).
 'use strict';
-const {
-  largeur, hauteur, delai, verifie, image, ecarts, attendPremiereImage, attendCalme, coup, relache, geste,
-  attendEcranFin, attendFin, appareils, caseDe,
-} = require('./outils');
+const { delai, verifie } = require('./bilan');
+const { largeur, hauteur, image, ecarts, appareils, caseDe } = require('./toile');
+const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
+const { coup, relache, geste } = require('./gestes');
 
 const moteursReprise = ['chromium', 'firefox'];
 const refus = "n'a pas pu être reprise";

@@ -4,14 +4,18 @@
 // l'écran de fin, la rotation, le défilement d'une petite fenêtre, « Nouvelle partie ».
 // Firefox passe ses doigts par les actions « touch » de BiDi (firefox.js) : sans profil d'appareil, dans la
 // vue du bureau ; ce qu'il ne peut pas mener est dit « sauté ». WebKit ne mène pas le toucher.
-// Voisins : navigateur.js (qui les passe), outils.js (leurs outils, les profils), casBureau.js,
-// casDemarrage.js et casHorsLigne.js (les autres sujets).
+// Voisins : navigateur.js (qui les passe), gestes.js (les doigts), toile.js (les profils), bilan.js,
+// attentes.js et sites.js (leurs autres outils), casBureau.js, casDemarrage.js, casHorsLigne.js, casReleves.js
+// et casReprise.js (les autres sujets).
 'use strict';
+const { tous, delai, verifie, pause } = require('./bilan');
 const {
-  largeur, hauteur, tous, delai, verifie, pause, image, ecarts, attendPremiereImage, attendCalme, coup, caseVaut,
-  plateauPareil, attendEcranFin, attendFin, appareils, caseMin, geste, glisse: glisseDate, coupAuDoigt, ajustement,
-  verifieAjustement, pixelsAnneau, traitCopie, traitClavier, pointCase, caseDe, surSites,
-} = require('./outils');
+  largeur, hauteur, image, ecarts, caseVaut, plateauPareil, appareils, caseMin, ajustement, verifieAjustement,
+  pixelsAnneau, traitCopie, traitClavier, pointCase, caseDe,
+} = require('./toile');
+const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
+const { coup, geste, glisse: glisseDate, coupAuDoigt } = require('./gestes');
+const { surSites } = require('./sites');
 
 // ---- Les doigts, et ce que la page en fait ----
 
@@ -94,7 +98,7 @@ const attendPoint = (page, [x, y]) => page.waitForFunction(([x, y]) => window.de
   Math.abs(window.dernierPoint[0] - x) < 1 && Math.abs(window.dernierPoint[1] - y) < 1,
 { timeout: delai, polling: 20 }, [x, y]);
 
-// Un événement des doigts envoyé aussitôt, daté de son envoi (le pilote : doigts d'outils.js) : les gestes
+// Un événement des doigts envoyé aussitôt, daté de son envoi (le pilote : doigts de gestes.js) : les gestes
 // menés pas à pas, qui attendent que la page ait vu un point ou relèvent ce qu'elle montre en chemin.
 const unDoigt = (ctx, page, type, points) => ctx.moteur.doigts(page, [{ type, points, instant: Date.now() }]);
 
@@ -309,7 +313,7 @@ const scenes = [
       doigt: [['glisse', 'f1', chiffres(1)]], souris: [['left', 'f1']] },
   ] },
   // Les gestes rapides des applications d'échecs, sans rien tenir, jusqu'au roi pris ; puis l'écran de fin.
-  // « datee » : chaque geste donné d'un envoi, aux instants voulus (geste et glisse d'outils.js), la page
+  // « datee » : chaque geste donné d'un envoi, aux instants voulus (geste et glisse de gestes.js), la page
   // le voyant de la durée que le test lui donne.
   { nom: 'partie rapide', datee: true, lignes: [
     { nom: 'glisser e2-e4', doigt: [['glisse', 'e2', 'e4']], souris: [['left', 'e2'], ['right', 'e4']] },

@@ -1,10 +1,12 @@
 // Le jeu dans les trois moteurs, chacun par son pilote (chromium.js, firefox.js, webkit.js) : ce fichier
 // ne fait que passer les cas et tenir le bilan. Les cas, un sujet par fichier, disent chacun les moteurs
 // qui les passent : casBureau.js (souris et clavier), casDemarrage.js (démarrages manqués),
-// casToucher.js (téléphone et tablette), casHorsLigne.js (hors ligne et réseau), casReprise.js (la partie
-// gardée d'un chargement à l'autre, l'écran allumé) ; leurs outils et le compte des vérifications sont dans
-// outils.js. Un moteur dit ce que son pilote ne sait pas faire (ses « limites ») et la vérification qui en
-// dépend le dit aussi.
+// casToucher.js (téléphone et tablette), casHorsLigne.js (hors ligne et réseau), casReleves.js (les pannes
+// d'une relève du travailleur hors ligne), casReprise.js (la partie gardée d'un chargement à l'autre,
+// l'écran allumé) ; le compte des vérifications est dans bilan.js, leurs outils dans toile.js (la page et ses
+// pixels), attentes.js, gestes.js (la souris et les doigts), sites.js (les copies servies) et caches.js. Un
+// moteur dit ce que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit
+// aussi.
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
@@ -18,7 +20,8 @@
 const fs = require('fs');
 const path = require('path');
 const { serveur, arreteServeur } = require('./pages');
-const { etat, verifie, coup, coupAuDoigt } = require('./outils');
+const { etat, verifie } = require('./bilan');
+const { coup, coupAuDoigt } = require('./gestes');
 
 const moteurs = {
   chromium: require('./chromium').moteur,

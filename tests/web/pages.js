@@ -140,7 +140,7 @@ function outilsPage() {
   }, true);
   // La molette : les crans reçus par la page, ceux dont elle a fini de juger (empêchés ou non), les
   // défilements (scroll) et ceux finis (scrollend, que Firefox ne donne pas d'un défilement sans animation) ;
-  // outils.js attend d'un cran qu'il ait fait défiler, ou qu'il ne le puisse.
+  // gestes.js (atteint) attend d'un cran qu'il ait fait défiler, ou qu'il ne le puisse.
   window.molette = { recus: 0, juges: 0, empeches: 0, defilements: 0, defilementsFinis: 0 };
   window.addEventListener('wheel', (e) => {
     window.molette.recus++;
