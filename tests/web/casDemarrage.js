@@ -11,16 +11,21 @@ const { image, caseVaut } = require('./toile');
 const { attendPremiereImage, attendErreur } = require('./attentes');
 const { surSites } = require('./sites');
 
-// Un fichier du jeu qui ne vient pas, à la première visite (sans travailleur hors ligne) : le nom du cas,
-// le fichier, sa panne (règle du serveur de pages.js : 'absent' répond 404, 'coupe' s'arrête à mi-chemin,
-// 'muet' ne répond pas), ce que la ligne d'erreur doit dire, le bouton offert, la ligne montrée pendant
-// qu'il arrive (null : rien à voir), les moteurs. Le fichier revenu, le bouton relance le jeu.
+// Un fichier du jeu qui ne vient pas, à la première visite (sans travailleur hors ligne) : « nom » du cas,
+// « fichier », sa « panne » (règle du serveur de pages.js : 'absent' répond 404, 'coupe' s'arrête à
+// mi-chemin, 'muet' ne répond pas), ce que la ligne d'erreur doit dire (« attendue »), le « bouton » offert,
+// la ligne montrée pendant qu'il arrive (« enRoute » ; sans lui, rien à voir), les « moteurs ». Le fichier
+// revenu, le bouton relance le jeu.
 const pannes = [
-  ['donneesAbsentes', 'echecs.data', 'absent', "le fichier echecs.data n'a pas pu être chargé", 'reessayer', null, ['chromium']],
-  ['programmeAbsent', 'echecs.js', 'absent', "le fichier echecs.js n'a pas pu être chargé", 'reessayer', null, tous],
-  ['donneesCoupees', 'echecs.data', 'coupe', "echecs.data n'a pas pu être chargé (rien reçu en 20 s)", 'reessayer',
-    /echecs\.data \d+ \/ \d+ Ko/, tous],
-  ['programmeMuet', 'echecs.js', 'muet', "echecs.js n'a pas pu être chargé (rien reçu en 20 s)", 'reessayer', null, tous],
+  { nom: 'donneesAbsentes', fichier: 'echecs.data', panne: 'absent',
+    attendue: "le fichier echecs.data n'a pas pu être chargé", bouton: 'reessayer', moteurs: ['chromium'] },
+  { nom: 'programmeAbsent', fichier: 'echecs.js', panne: 'absent',
+    attendue: "le fichier echecs.js n'a pas pu être chargé", bouton: 'reessayer', moteurs: tous },
+  { nom: 'donneesCoupees', fichier: 'echecs.data', panne: 'coupe',
+    attendue: "echecs.data n'a pas pu être chargé (rien reçu en 20 s)", bouton: 'reessayer',
+    enRoute: /echecs\.data \d+ \/ \d+ Ko/, moteurs: tous },
+  { nom: 'programmeMuet', fichier: 'echecs.js', panne: 'muet',
+    attendue: "echecs.js n'a pas pu être chargé (rien reçu en 20 s)", bouton: 'reessayer', moteurs: tous },
 ];
 // La panne dans les libellés.
 const ditPanne = { absent: 'absent', coupe: 'bloqué', muet: 'bloqué' };
@@ -29,7 +34,7 @@ const delaiPanne = 40000;
 
 // Une ligne de la table : la ligne d'erreur qui nomme le fichier, visible, le bouton offert ; puis le
 // fichier revenu, le bouton qui relance le jeu.
-async function fichierEnPanne(ctx, [, fichier, panne, attendue, bouton, enRoute]) {
+async function fichierEnPanne(ctx, { fichier, panne, attendue, bouton, enRoute }) {
   const dit = `${fichier} ${ditPanne[panne]}`;
   await surSites(ctx, [''], async (sites) => {
     sites.srv.reseau.fichiers[fichier] = panne;
@@ -76,7 +81,7 @@ const cas = {
 };
 
 for (const ligne of pannes) {
-  const [nom, , , , , , moteurs] = ligne;
+  const { nom, moteurs } = ligne;
   if (nom in cas)
     throw new Error(`casDemarrage.js : le cas ${nom} est déjà dans la table`);
   cas[nom] = { moteurs, lance: (ctx) => fichierEnPanne(ctx, ligne) };
