@@ -265,6 +265,16 @@ const pannes = [
   ] },
 ];
 
+// La clé qui nomme l'étape « i » d'une ligne : une seule de ses clés doit être une étape, les autres ses
+// options. Aucune, ou deux (l'une serait passée en silence) : la ligne est à revoir, et rien ne passe.
+function cleDEtape(nom, i, etape) {
+  const cles = Object.keys(etape).filter((cle) => Object.hasOwn(etapes, cle));
+  if (cles.length !== 1)
+    throw new Error(`casReleves.js : ${nom}, étape ${i + 1} { ${Object.keys(etape).join(', ')} } : ` + (cles.length
+      ? `deux étapes en une (${cles.join(', ')})` : `aucune étape connue (${Object.keys(etapes).join(', ')})`));
+  return cles[0];
+}
+
 async function deroule(ctx, { nom, reseau, etapes: suite }) {
   await surSites(ctx, [''], async (sites) => {
     const page = fs.readFileSync(path.join(sites.dossier(''), 'index.html'), 'utf8');
@@ -272,11 +282,14 @@ async function deroule(ctx, { nom, reseau, etapes: suite }) {
     const t = outilsLigne({ nom, ctx, sites, srv: sites.srv, empreintes: { 1: premiere }, marques: { [premiere]: 1 },
       derniere: 1, charges: 0 });
     Object.assign(sites.srv.reseau, reseau);
-    for (const etape of suite)
-      await etapes[Object.keys(etape).find((cle) => cle in etapes)](t, etape);
+    for (const [i, etape] of suite.entries())
+      await etapes[cleDEtape(nom, i, etape)](t, etape);
     await t.fin();
   });
 }
 
+// Chaque ligne relue dès le chargement du fichier : une étape mal écrite arrête tout, avant le premier cas.
+for (const { nom, etapes: suite } of pannes)
+  suite.forEach((etape, i) => cleDEtape(nom, i, etape));
 module.exports = Object.fromEntries(pannes.map((ligne) =>
   [ligne.nom, { moteurs: ligne.moteurs, lance: (ctx) => deroule(ctx, ligne) }]));
