@@ -31,6 +31,9 @@ const moteurs = {
 // Les cas, dans l'ordre où ils passent : ceux du bureau, puis ceux des appareils et du réseau.
 const sujets = ['./casBureau', './casDemarrage', './casToucher', './casHorsLigne', './casReleves', './casReprise'];
 
+// Le fichier de chaque cas, par nom.
+const sujetDe = {};
+
 // Tous les cas, par nom ; un nom pris deux fois, ou un moteur inconnu d'un cas, arrête tout.
 function tousLesCas() {
   const cas = {};
@@ -42,6 +45,7 @@ function tousLesCas() {
       if (!un.moteurs || !un.moteurs.length || inconnus.length || typeof un.lance !== 'function')
         throw new Error(`cas ${nom} (${sujet}.js) : moteurs ${JSON.stringify(un.moteurs)} ou lance() à revoir`);
       cas[nom] = un;
+      sujetDe[nom] = sujet;
     }
   }
   return cas;
@@ -51,6 +55,29 @@ const [site, fichierLinux, fichierAttendu, dossierCaptures] = process.argv.slice
 const liste = (variable) => (process.env[variable] || '').split(',').map((n) => n.trim()).filter(Boolean);
 const choisis = liste('ECHECS_CAS').length ? liste('ECHECS_CAS') : null;
 const moteursChoisis = liste('ECHECS_MOTEURS').length ? liste('ECHECS_MOTEURS') : Object.keys(moteurs);
+
+// La table des cas de docs/tests.md, qui dit ce que prouve chacun : chaque cas y est, dans l'ordre où ils
+// passent, avec son fichier et ses moteurs, et elle n'en nomme pas d'autre. Sinon, les noms à reprendre.
+function tableDesCas(cas) {
+  const table = {};
+  const texte = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'tests.md'), 'utf8');
+  for (const [, nom, fichier, qui] of texte.matchAll(/^\| `(\w+)` \| `(\w+\.js)` \| ([\w ,]+) \|/gm))
+    table[nom] = `${fichier}, ${qui.trim() === 'tous' ? Object.keys(moteurs).join(', ') : qui.trim()}`;
+  const ecarts = [];
+  for (const [nom, un] of Object.entries(cas)) {
+    const vrai = `${path.basename(sujetDe[nom])}.js, ${un.moteurs.join(', ')}`;
+    if (!(nom in table))
+      ecarts.push(`${nom} absent (${vrai})`);
+    else if (table[nom] !== vrai)
+      ecarts.push(`${nom} : ${table[nom]} au lieu de ${vrai}`);
+  }
+  for (const nom of Object.keys(table).filter((n) => !(n in cas)))
+    ecarts.push(`${nom} n'est pas un cas`);
+  if (!ecarts.length && Object.keys(table).join() !== Object.keys(cas).join())
+    ecarts.push(`dans l'ordre : ${Object.keys(cas).join(', ')}`);
+  verifie('docs/tests.md : la table des cas nomme chacun, son fichier et ses moteurs', ecarts.length === 0,
+    ecarts.join(' ; '));
+}
 
 // Le bilan, et le statut : 1 dès qu'une vérification a échoué.
 function bilan() {
@@ -134,6 +161,7 @@ async function principal() {
     return;
   }
   const cas = tousLesCas();
+  tableDesCas(cas);
   const manques = choixManques(cas);
   for (const m of manques)
     verifie('choix des cas et des moteurs', false, m);
