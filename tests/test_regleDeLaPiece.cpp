@@ -56,14 +56,13 @@ void tirePlateau(Plateau &plateau, std::mt19937 &hasard)
 
 constexpr int nombrePlateaux = 60;
 
-// Chaque coup de chaque plateau, pour chaque ligne de la table : la réponse de regleDeLaPiece est celle de la
-// règle de la ligne. Les plateaux distinguent aussi les lignes deux à deux : une lettre menée à la règle d'une
-// autre serait vue.
-TEST(RegleDeLaPiece, chaqueLettreMeneASaRegle)
+// Chaque coup, de chaque case vers chaque case, sur chacun des plateaux tirés depuis « graine » :
+// corps(plateau, n, c0, l0, c1, l1), n le numéro du plateau. Une vérification fatale de corps arrête les
+// boucles ; le test qui l'appelle s'arrête ensuite, comme avec les boucles écrites en lui.
+template <typename Corps>
+void chaqueCoupDesPlateaux(std::mt19937::result_type graine, Corps corps)
 {
-    constexpr int lignes = static_cast<int>(std::size(aiguillages));
-    bool distinctes[lignes][lignes] = {};
-    std::mt19937 hasard(20261219u);
+    std::mt19937 hasard(graine);
     Plateau plateau;
     for (int n = 0; n < nombrePlateaux; n++)
     {
@@ -73,20 +72,35 @@ TEST(RegleDeLaPiece, chaqueLettreMeneASaRegle)
                 for (int c1 = 0; c1 < nombreCases; c1++)
                     for (int l1 = 0; l1 < nombreCases; l1++)
                     {
-                        int reponses[lignes];
-                        for (int i = 0; i < lignes; i++)
-                        {
-                            const Aiguillage &a = aiguillages[i];
-                            reponses[i] = a.regle(c0, l0, c1, l1, plateau);
-                            ASSERT_EQ(regleDeLaPiece(a.piece, c0, l0, c1, l1, plateau), reponses[i])
-                                << a.nom << " de (" << c0 << ", " << l0 << ") à (" << c1 << ", " << l1 << "), plateau "
-                                << n;
-                        }
-                        for (int i = 0; i < lignes; i++)
-                            for (int j = 0; j < lignes; j++)
-                                distinctes[i][j] = distinctes[i][j] || reponses[i] != reponses[j];
+                        corps(plateau, n, c0, l0, c1, l1);
+                        if (::testing::Test::HasFatalFailure())
+                            return;
                     }
     }
+}
+
+// Chaque coup de chaque plateau, pour chaque ligne de la table : la réponse de regleDeLaPiece est celle de la
+// règle de la ligne. Les plateaux distinguent aussi les lignes deux à deux : une lettre menée à la règle d'une
+// autre serait vue.
+TEST(RegleDeLaPiece, chaqueLettreMeneASaRegle)
+{
+    constexpr int lignes = static_cast<int>(std::size(aiguillages));
+    bool distinctes[lignes][lignes] = {};
+    chaqueCoupDesPlateaux(20261219u, [&](const Plateau &plateau, int n, int c0, int l0, int c1, int l1) {
+        int reponses[lignes];
+        for (int i = 0; i < lignes; i++)
+        {
+            const Aiguillage &a = aiguillages[i];
+            reponses[i] = a.regle(c0, l0, c1, l1, plateau);
+            ASSERT_EQ(regleDeLaPiece(a.piece, c0, l0, c1, l1, plateau), reponses[i])
+                << a.nom << " de (" << c0 << ", " << l0 << ") à (" << c1 << ", " << l1 << "), plateau " << n;
+        }
+        for (int i = 0; i < lignes; i++)
+            for (int j = 0; j < lignes; j++)
+                distinctes[i][j] = distinctes[i][j] || reponses[i] != reponses[j];
+    });
+    if (HasFatalFailure())
+        return; // le premier écart dit, la suite n'a plus de sens
     for (int i = 0; i < lignes; i++)
         for (int j = i + 1; j < lignes; j++)
             EXPECT_TRUE(distinctes[i][j])
@@ -126,25 +140,17 @@ TEST(RegleDeLaPiece, laDameEstLeFouSinonLaTour)
 // jouerait de la même case.
 TEST(RegleDeLaPiece, uneLettreInconnueEstRefusee)
 {
-    std::mt19937 hasard(20261220u);
-    Plateau plateau;
     long permisAilleurs = 0;
-    for (int n = 0; n < nombrePlateaux; n++)
-    {
-        tirePlateau(plateau, hasard);
-        for (int c0 = 0; c0 < nombreCases; c0++)
-            for (int l0 = 0; l0 < nombreCases; l0++)
-                for (int c1 = 0; c1 < nombreCases; c1++)
-                    for (int l1 = 0; l1 < nombreCases; l1++)
-                    {
-                        permisAilleurs += regleDeLaPiece(dame, c0, l0, c1, l1, plateau) == coupPermis ||
-                                          regleDeLaPiece(cavalier, c0, l0, c1, l1, plateau) == coupPermis;
-                        for (const char lettre : lettresInconnues)
-                            ASSERT_EQ(regleDeLaPiece(lettre, c0, l0, c1, l1, plateau), coupRefuse)
-                                << "lettre " << static_cast<int>(lettre) << " de (" << c0 << ", " << l0 << ") à (" << c1
-                                << ", " << l1 << "), plateau " << n;
-                    }
-    }
+    chaqueCoupDesPlateaux(20261220u, [&](const Plateau &plateau, int n, int c0, int l0, int c1, int l1) {
+        permisAilleurs += regleDeLaPiece(dame, c0, l0, c1, l1, plateau) == coupPermis ||
+                          regleDeLaPiece(cavalier, c0, l0, c1, l1, plateau) == coupPermis;
+        for (const char lettre : lettresInconnues)
+            ASSERT_EQ(regleDeLaPiece(lettre, c0, l0, c1, l1, plateau), coupRefuse)
+                << "lettre " << static_cast<int>(lettre) << " de (" << c0 << ", " << l0 << ") à (" << c1 << ", " << l1
+                << "), plateau " << n;
+    });
+    if (HasFatalFailure())
+        return; // le premier écart dit, la suite n'a plus de sens
     EXPECT_GT(permisAilleurs, 0);
 }
 
