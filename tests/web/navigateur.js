@@ -6,7 +6,7 @@
 // l'écran allumé) ; le compte des vérifications est dans bilan.js, leurs outils dans toile.js (la page et ses
 // pixels), attentes.js, gestes.js (la souris et les doigts), sites.js (les copies servies) et caches.js. Un
 // moteur dit ce que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit
-// aussi.
+// aussi. Avant tout moteur, la table des cas de docs/tests.md est comparée aux cas (tableDesCas).
 // Usage : node navigateur.js SITE LINUX.rgb ATTENDU.rgb [CAPTURES]
 //   SITE : dossier fait par scripts/web.sh ; LINUX.rgb : première image du jeu sous Linux
 //   (1024 x 768, RVB brut) ; ATTENDU.rgb : l'échiquier de départ fait des images du dépôt (640 x 640) ;
