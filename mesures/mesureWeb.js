@@ -25,6 +25,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const { createRequire } = require('module');
 
 // Requis depuis tests/web : ses fichiers et ses node_modules.
@@ -169,6 +170,18 @@ function tableauEtapes(nom, colonnes) {
   for (const cle of cles)
     lignes.push(`| ${cle.padEnd(20)} | ${medianes.map((m, i) => (m[cle] === undefined ? '' : m[cle].toFixed(0)).padStart(larges[i])).join(' | ')} |`);
   return lignes;
+}
+
+// Octets d'un dossier et de ses sous-dossiers, bruts et compressés (gzip -9) ; 0 s'il n'existe pas.
+function tailleCompressee(dossier) {
+  if (!fs.existsSync(dossier))
+    return { brut: 0, gzip: 0 };
+  return fs.readdirSync(dossier, { withFileTypes: true }).reduce((total, e) => {
+    const chemin = path.join(dossier, e.name);
+    const t = e.isDirectory() ? tailleCompressee(chemin)
+      : { brut: fs.statSync(chemin).size, gzip: zlib.gzipSync(fs.readFileSync(chemin), { level: 9 }).length };
+    return { brut: total.brut + t.brut, gzip: total.gzip + t.gzip };
+  }, { brut: 0, gzip: 0 });
 }
 
 // Octets d'un dossier et de ses sous-dossiers ; 0 s'il n'existe pas.
@@ -363,6 +376,8 @@ async function compareSites(nav) {
     for (const ligne of lignes)
       console.log(ligne);
     console.log();
+    const ko = ({ brut, gzip }) => `${(brut / 1024).toFixed(1)} Ko (${(gzip / 1024).toFixed(1)} Ko en gzip -9)`;
+    console.log(`Site : aujourd'hui ${ko(tailleCompressee(siteAvant))}, nouvelle ${ko(tailleCompressee(site))}.`);
     console.log(`Charge (moyenne d'une minute, à chaque tour) : ${Math.min(...charges).toFixed(1)} à ${Math.max(...charges).toFixed(1)} ` +
       `pour ${os.cpus().length} cœurs ; à côté : ${autresProcessus(debut, processus(), (Date.now() - heure) / 1000)}.`);
   } finally {
