@@ -11,9 +11,13 @@
 // nue, qui sépare le coût du programme de celui de sa page.
 // Enfin la première image d'un onglet rechargé, sa partie gardée (web/reprise.js) reprise ou non, en
 // alternance dans le même onglet, sur le bureau et sur le Pixel 5 au processeur x4.
+// Avec --avant AVANT, rien d'autre : la première image de la page d'aujourd'hui (le site AVANT) contre la
+// nouvelle (SITE), chargées en alternance, chacune avec son programme seul, et la fenêtre nue : sur le
+// bureau et le Pixel 5 au processeur x4, à froid et du cache ; un tableau en Markdown.
 // Usage : node mesureWeb.js SITE [--court] [--nue NUE] [--premieres] [--reprise] [--conditions NOM,NOM]
+//         node mesureWeb.js SITE --avant AVANT --nue NUE [--chargements N] [--conditions NOM,NOM]
 //   (--premieres : les étapes seules ; --reprise : la partie reprise seule ; --conditions : seulement ces
-//   conditions de la première image)
+//   conditions de la première image ; --chargements : tours de la comparaison, 15 par défaut)
 // Écrit une ligne « clé valeur » par mesure, et le tableau des étapes en lignes « | … | ».
 // Voisins : scripts/mesureWeb.sh (qui la lance) ; le pilote de Chromium et le serveur sont ceux du test
 // du navigateur (tests/web/chromium.js, tests/web/pages.js), puppeteer-core vient de ses modules.
@@ -21,6 +25,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const { createRequire } = require('module');
 
 // Requis depuis tests/web : ses fichiers et ses node_modules.
@@ -34,6 +39,8 @@ const court = args.includes('--court');
 const nue = args.includes('--nue') ? args[args.indexOf('--nue') + 1] : undefined;
 const premieresSeules = args.includes('--premieres');
 const repriseSeule = args.includes('--reprise');
+const siteAvant = args.includes('--avant') ? args[args.indexOf('--avant') + 1] : undefined;
+const tours = args.includes('--chargements') ? Number(args[args.indexOf('--chargements') + 1]) : 15;
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 function mediane(valeurs) {
@@ -165,6 +172,18 @@ function tableauEtapes(nom, colonnes) {
   return lignes;
 }
 
+// Octets d'un dossier et de ses sous-dossiers, bruts et compressés (gzip -9) ; 0 s'il n'existe pas.
+function tailleCompressee(dossier) {
+  if (!fs.existsSync(dossier))
+    return { brut: 0, gzip: 0 };
+  return fs.readdirSync(dossier, { withFileTypes: true }).reduce((total, e) => {
+    const chemin = path.join(dossier, e.name);
+    const t = e.isDirectory() ? tailleCompressee(chemin)
+      : { brut: fs.statSync(chemin).size, gzip: zlib.gzipSync(fs.readFileSync(chemin), { level: 9 }).length };
+    return { brut: total.brut + t.brut, gzip: total.gzip + t.gzip };
+  }, { brut: 0, gzip: 0 });
+}
+
 // Octets d'un dossier et de ses sous-dossiers ; 0 s'il n'existe pas.
 function taille(dossier) {
   if (!fs.existsSync(dossier))
@@ -189,7 +208,7 @@ async function serveurGarde(dossier) {
 // Le programme du jeu seul (echecs.js, .wasm, .data du site) dans la page de la fenêtre nue : ni
 // page.js, ni travailleur hors ligne. Entre lui et la fenêtre nue, le coût du programme ; entre lui et
 // le jeu, celui de sa page.
-function programmeSeul() {
+function programmeSeul(site) {
   const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'programmeSeul.'));
   const page = fs.readFileSync(path.join(nue, 'index.html'), 'utf8');
   if (!page.includes('"fenetreNue.js"'))
@@ -205,7 +224,7 @@ function programmeSeul() {
 // la machine pèse autant sur chacun. Le profil dit enfin si le code compilé d'un .wasm y a été gardé.
 async function premieresImages(nav, srv, adresse, profil) {
   const pages = [{ cle: 'jeu', srv, adresse, travailleur: true }];
-  const dossierSeul = nue ? programmeSeul() : undefined;
+  const dossierSeul = nue ? programmeSeul(site) : undefined;
   try {
     if (nue) {
       const srvNue = await serveurGarde(nue);
@@ -245,6 +264,127 @@ async function premieresImages(nav, srv, adresse, profil) {
       p.srv.close();
     if (dossierSeul)
       fs.rmSync(dossierSeul, { recursive: true, force: true });
+  }
+}
+
+// Le temps de processeur (s) de chaque processus de la machine, par pid : utime + stime de /proc/PID/stat,
+// avec son nom et son parent.
+function processus() {
+  const tic = 100; // _SC_CLK_TCK sous Linux
+  const liste = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const nom = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const champs = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      liste.set(Number(pid), { nom, parent: Number(champs[1]), processeur: (Number(champs[11]) + Number(champs[12])) / tic });
+    } catch (e) {
+      // fini entre la liste et sa lecture
+    }
+  }
+  return liste;
+}
+
+// Ce qui a tourné sur la machine à côté de la mesure, entre deux relevés de processus() : le processeur
+// des autres processus (ni celui-ci, ni ses descendants, Chromium compris), en tout et par nom.
+function autresProcessus(debut, fin, duree) {
+  const nous = new Set([process.pid]);
+  for (let ajoute = true; ajoute;) {
+    ajoute = false;
+    for (const [pid, p] of fin)
+      if (!nous.has(pid) && nous.has(p.parent)) {
+        nous.add(pid);
+        ajoute = true;
+      }
+  }
+  const parNom = new Map();
+  let total = 0;
+  for (const [pid, p] of fin) {
+    if (nous.has(pid))
+      continue;
+    const ecart = p.processeur - (debut.get(pid)?.nom === p.nom ? debut.get(pid).processeur : 0);
+    total += ecart;
+    parNom.set(p.nom, (parNom.get(p.nom) || 0) + ecart);
+  }
+  const premiers = [...parNom].sort((a, b) => b[1] - a[1]).filter(([, t]) => t >= 1).slice(0, 5)
+    .map(([nom, t]) => `${nom} ${t.toFixed(0)} s`);
+  return `${total.toFixed(0)} s de processeur en ${duree.toFixed(0)} s (${(total / duree).toFixed(1)} cœurs en moyenne)` +
+    (premiers.length ? `, surtout : ${premiers.join(', ')}` : '');
+}
+
+// La page d'aujourd'hui contre la nouvelle : à chaque tour, les deux jeux, leurs programmes seuls et la
+// fenêtre nue, à froid (un profil vierge chacun) puis du cache (après une visite de chacun), l'ordre des
+// pages retourné d'un tour à l'autre. Par condition et par cache : min, médiane et max de la première
+// image ; l'écart apparié du tour (nouvelle − aujourd'hui) et le nombre de tours où la nouvelle a été plus
+// rapide ; les rapports jeu / programme seul et jeu / fenêtre nue de chaque page (rapports des médianes).
+async function compareSites(nav) {
+  const dossiers = [];
+  const serveurs = [];
+  const pages = [];
+  const charges = [];
+  const debut = processus();
+  const heure = Date.now();
+  try {
+    for (const [cle, dossier] of [['aujourdhui', siteAvant], ['nouvelle', site]]) {
+      const srvJeu = await serveur(dossier);
+      const seul = programmeSeul(dossier);
+      dossiers.push(seul);
+      const srvSeul = await serveurGarde(seul);
+      serveurs.push(srvJeu, srvSeul);
+      pages.push({ cle: `jeu ${cle}`, adresse: `http://127.0.0.1:${srvJeu.address().port}/`, travailleur: true },
+        { cle: `programme ${cle}`, adresse: `http://127.0.0.1:${srvSeul.address().port}/` });
+    }
+    const srvNue = await serveurGarde(nue);
+    serveurs.push(srvNue);
+    pages.push({ cle: 'nue', adresse: `http://127.0.0.1:${srvNue.address().port}/`, nue: true });
+    const lignes = [];
+    for (const c of conditions.filter((c) => c.retard === 0)) {
+      const series = {};
+      for (const p of pages)
+        await chargement(nav, p.adresse, { appareil: c.appareil, travailleur: p.travailleur, nue: p.nue });
+      for (let i = 0; i < tours; i++) {
+        charges.push(os.loadavg()[0]);
+        for (const cache of ['froid', 'cache'])
+          for (const p of i % 2 ? [...pages].reverse() : pages) {
+            const contexte = cache === 'froid' ? await nav.createBrowserContext() : undefined;
+            const etapes = await chargement(nav, p.adresse, { appareil: c.appareil, ralenti: c.ralenti, contexte, nue: p.nue });
+            if (contexte)
+              await contexte.close();
+            (series[`${p.cle} ${cache}`] ??= []).push(etapes['première image']);
+          }
+      }
+      for (const cache of ['froid', 'cache']) {
+        const serie = (cle) => series[`${cle} ${cache}`];
+        const m = (cle) => mediane(serie(cle));
+        const etendue = (cle) => `${m(cle).toFixed(0)} (${Math.min(...serie(cle)).toFixed(0)}–${Math.max(...serie(cle)).toFixed(0)})`;
+        const ecarts = serie('jeu nouvelle').map((t, i) => t - serie('jeu aujourdhui')[i]);
+        const rapport = (a, b) => (m(a) / m(b)).toFixed(2);
+        lignes.push(`| ${`${c.nom === 'bureau' ? 'bureau' : 'Pixel 5 x4'}, ${cache === 'froid' ? 'à froid' : 'du cache'}`.padEnd(22)} | ` +
+          [etendue('jeu aujourdhui'), etendue('jeu nouvelle'), mediane(ecarts).toFixed(0),
+            `${ecarts.filter((e) => e < 0).length} / ${ecarts.length}`,
+            `${m('programme aujourdhui').toFixed(0)} / ${m('programme nouvelle').toFixed(0)}`, etendue('nue'),
+            `${rapport('jeu aujourdhui', 'programme aujourdhui')} → ${rapport('jeu nouvelle', 'programme nouvelle')}`,
+            `${rapport('jeu aujourdhui', 'nue')} → ${rapport('jeu nouvelle', 'nue')}`].join(' | ') + ' |');
+      }
+    }
+    console.log(`Première image (ms depuis le début du chargement), médiane (min–max) de ${tours} chargements par page`);
+    console.log('et par condition, les pages chargées en alternance ; écart : médiane des écarts de chaque tour');
+    console.log('(nouvelle − aujourd\'hui) ; plus rapide : tours où la nouvelle page l\'a été.');
+    console.log();
+    console.log('| Condition              | page d\'aujourd\'hui | nouvelle page | écart | plus rapide | programme seul (auj. / nouv.) | fenêtre nue | jeu / programme seul | jeu / fenêtre nue |');
+    console.log('|------------------------|------------------:|--------------:|------:|------------:|------------------------------:|------------:|---------------------:|------------------:|');
+    for (const ligne of lignes)
+      console.log(ligne);
+    console.log();
+    const ko = ({ brut, gzip }) => `${(brut / 1024).toFixed(1)} Ko (${(gzip / 1024).toFixed(1)} Ko en gzip -9)`;
+    console.log(`Site : aujourd'hui ${ko(tailleCompressee(siteAvant))}, nouvelle ${ko(tailleCompressee(site))}.`);
+    console.log(`Charge (moyenne d'une minute, à chaque tour) : ${Math.min(...charges).toFixed(1)} à ${Math.max(...charges).toFixed(1)} ` +
+      `pour ${os.cpus().length} cœurs ; à côté : ${autresProcessus(debut, processus(), (Date.now() - heure) / 1000)}.`);
+  } finally {
+    for (const srv of serveurs)
+      srv.close();
+    for (const dossier of dossiers)
+      fs.rmSync(dossier, { recursive: true, force: true });
   }
 }
 
@@ -311,6 +451,10 @@ async function premieresReprises(nav, adresse) {
   const srv = await serveur(site);
   const adresse = `http://127.0.0.1:${srv.address().port}/`;
   try {
+    if (siteAvant) {
+      await compareSites(nav);
+      return;
+    }
     if (premieresSeules) {
       await premieresImages(nav, srv, adresse, profil);
       return;

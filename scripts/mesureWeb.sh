@@ -5,12 +5,67 @@
 # quand la souris bouge, repos (fil principal et réveils sur 5 s), première image d'une partie reprise.
 # La fenêtre nue de mesures/ aussi, construite pour le navigateur (fenetreNueWeb) : le plancher d'une
 # image sur la même pile.
+# Avec --avant, seulement la page d'aujourd'hui contre la nouvelle, en alternance (mesures/mesureWeb.js
+# --avant) : AVANT et NOUVEAU sont chacun un dossier de site ou un commit, construit à part dans
+# build-comparaison/COMMIT/ (gardé d'un passage à l'autre) ; NOUVEAU est par défaut le site de ce clone.
 # Usage : mesureWeb.sh [--court]   (--court : un passage rapide, chiffres sans valeur)
+#         mesureWeb.sh --avant AVANT [--nouveau NOUVEAU] [--chargements N]   (15 par défaut)
 # Écrit ses tableaux sur sa sortie ; ceux de docs/performances.md (« Dans le navigateur ») en sont tirés.
 set -uo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 court=""
 [ "${1:-}" = --court ] && court=--court
+
+# Le site d'un dossier (tel quel) ou d'un commit (ses sources tirées de git, construites par son propre
+# scripts/web.sh), avec sa fenêtre nue (nue/ à côté du site) ; dernière ligne : le dossier du site.
+siteDe() {
+  if [ -d "$1" ]; then
+    (cd "$1" && pwd)
+    return
+  fi
+  local commit construction
+  commit=$(git -C "$racine" rev-parse --verify --quiet "$1^{commit}") ||
+    { echo "mesureWeb.sh : $1 n'est ni un dossier de site ni un commit" >&2; return 1; }
+  construction=$racine/build-comparaison/$commit
+  if [ ! -f "$construction/site/index.html" ] || [ ! -f "$construction/nue/index.html" ]; then
+    rm -rf "$construction/sources"
+    mkdir -p "$construction/sources"
+    git -C "$racine" archive "$commit" | tar -x -C "$construction/sources" || return 1
+    ECHECS_SOURCES=${ECHECS_SOURCES:-$racine/../shared/sources} ECHECS_CONSTRUCTION_WEB=$construction \
+      bash "$construction/sources/scripts/web.sh" >/dev/null || return 1
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 \
+      nice cmake --build "$construction" -j"$(nproc)" --target fenetreNueWeb >&2 || return 1
+  fi
+  echo "$construction/site"
+}
+
+if [ "${1:-}" = --avant ]; then
+  avant=${2:?usage : mesureWeb.sh --avant AVANT [--nouveau NOUVEAU] [--chargements N]}
+  shift 2
+  nouveau=""
+  chargements=15
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --nouveau) nouveau=$2 ;;
+      --chargements) chargements=$2 ;;
+      *) echo "mesureWeb.sh : option inconnue $1" >&2; exit 2 ;;
+    esac
+    shift 2
+  done
+  if [ -n "$nouveau" ]; then
+    siteNouveau=$(siteDe "$nouveau") || exit 1
+  else
+    siteNouveau=$(bash "$racine/scripts/web.sh" | tail -n 1) || exit 1
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 \
+      nice cmake --build "$(dirname "$siteNouveau")" -j"$(nproc)" --target fenetreNueWeb >&2 || exit 1
+  fi
+  siteAvant=$(siteDe "$avant") || exit 1
+  nue=$(dirname "$siteNouveau")/nue
+  [ -f "$nue/index.html" ] || { echo "mesureWeb.sh : pas de fenêtre nue dans $nue (cible fenetreNueWeb)" >&2; exit 1; }
+  bash "$racine/tests/web/installePilote.sh" || exit 1
+  echo "Page d'aujourd'hui : $avant ($siteAvant) ; nouvelle : ${nouveau:-ce clone} ($siteNouveau)."
+  exec node "$racine/mesures/mesureWeb.js" "$siteNouveau" --avant "$siteAvant" --nue "$nue" --chargements "$chargements"
+fi
 
 site=$(bash "$racine/scripts/web.sh" | tail -n 1) || exit 1
 # La fenêtre nue, à côté du site (nue/), dans la construction que web.sh vient de configurer.
