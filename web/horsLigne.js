@@ -28,9 +28,10 @@ const cacheDe = (v) => prefixe + v;
 const nomCache = cacheDe(version);
 const complet = '.complet'; // posé en dernier, avec la date de l'installation : le cache a tous ses fichiers
 const pageDe = (id) => 'page/' + id; // dans le cache d'une version : une page ouverte la joue
-// Hors des caches des versions : la dernière installation manquée, et les pages ouvertes d'une version
-// qui n'a pas de cache ici (venues du réseau).
-const nomEssais = `echecs.essais ${dossier}`;
+// Hors des caches, dans une base à ce dossier (ce ne sont pas des fichiers du site) : la dernière
+// installation manquée (« essai »), et les pages ouvertes d'une version qui n'a pas de cache ici, venues
+// du réseau (« page/… »).
+const nomNotes = `echecs ${dossier}`;
 const jour = 24 * 3600 * 1000;
 const sansVary = { ignoreVary: true };
 
@@ -70,6 +71,14 @@ async function recois(nom) {
   return new Response(octets, { status: 200, headers: entetes });
 }
 
+// Un cache effacé, chacun de ses fichiers ôté d'abord : Chromium ne rend la place d'un cache effacé
+// qu'une fois lâché par tous ceux qui l'ont ouvert.
+async function efface(nom) {
+  const cache = await caches.open(nom);
+  await Promise.all((await cache.keys()).map((r) => cache.delete(r)));
+  await caches.delete(nom);
+}
+
 // Tous les fichiers, revalidés auprès du serveur et vérifiés, puis mis au cache ; rien n'y est mis si l'un
 // d'eux n'est pas de cette version (un déploiement en cours).
 async function remplis() {
@@ -81,18 +90,36 @@ async function remplis() {
     await Promise.all(recus.map(([nom, reponse]) => cache.put(nom, reponse)));
     await cache.put(complet, new Response(String(Date.now())));
   } catch (erreur) {
-    // Quota plein : un cache fait ici, et seulement lui, est ôté.
+    // Quota plein (le cache refuse, quelle qu'en soit la raison dite) : un cache fait ici, et seulement
+    // lui, est ôté.
     if (!existait)
-      await caches.delete(nomCache);
-    throw erreur;
+      await efface(nomCache);
+    throw new DOMException(`le cache refuse la version : ${erreur.message}`, 'QuotaExceededError');
   }
 }
 
+// Les notes : lues, écrites (undefined l'efface), toutes les clés.
+function notes(mode, faire) {
+  return new Promise((ok, echec) => {
+    const ouverture = indexedDB.open(nomNotes, 1);
+    ouverture.onupgradeneeded = () => ouverture.result.createObjectStore('notes');
+    ouverture.onerror = () => echec(ouverture.error);
+    ouverture.onsuccess = () => {
+      const base = ouverture.result;
+      const demande = faire(base.transaction('notes', mode).objectStore('notes'));
+      demande.onsuccess = () => { base.close(); ok(demande.result); };
+      demande.onerror = () => { base.close(); echec(demande.error); };
+    };
+  });
+}
+const lisNote = (cle) => notes('readonly', (n) => n.get(cle)).then((v) => v ?? null);
+const ecrisNote = (cle, valeur) => notes('readwrite', (n) => (valeur === undefined ? n.delete(cle) : n.put(valeur, cle)));
+const clesNotes = () => notes('readonly', (n) => n.getAllKeys());
+
 // La dernière installation manquée : { version, date, fichier (celui qui n'allait pas), quota, gardees (le
-// nombre de versions gardées alors) } ; null sinon.
+// nombre de versions gardées alors), raison } ; null sinon.
 async function dernierEssai() {
-  const r = await caches.match('essai', { cacheName: nomEssais });
-  return r ? r.json() : null;
+  return lisNote('essai');
 }
 
 // L'installation : une version manquée n'est reprise en entier qu'un jour plus tard. D'ici là, seul le
@@ -119,13 +146,12 @@ async function installe() {
     const quota = erreur.name === 'QuotaExceededError';
     if (fichier || quota) {
       const note = { version, date: essai && essai.version === version ? essai.date : Date.now(), fichier, quota,
-        gardees: (await versionsGardees()).length };
-      await (await caches.open(nomEssais)).put('essai', new Response(JSON.stringify(note)));
+        gardees: (await versionsGardees()).length, raison: erreur.message };
+      await ecrisNote('essai', note).catch(() => {});
     }
     throw erreur;
   }
-  if (await caches.has(nomEssais))
-    await (await caches.open(nomEssais)).delete('essai');
+  await ecrisNote('essai', undefined);
 }
 
 // La date d'installation d'une version gardée en entier ; 0 sinon.
@@ -155,7 +181,7 @@ async function versionEnAttente() {
 self.addEventListener('install', (e) => e.waitUntil(installe()));
 
 // Les versions que jouent les pages ouvertes du dossier, et si l'une d'elles ne l'a pas encore dite ; une
-// page venue du réseau, d'une version sans cache ici, est notée à part (nomEssais).
+// page venue du réseau, d'une version sans cache ici, est notée à part (nomNotes).
 async function versionsOuvertes() {
   const fenetres = (await self.clients.matchAll({ type: 'window', includeUncontrolled: true }))
     .filter((c) => new URL(c.url).pathname.startsWith(dossier));
@@ -168,7 +194,7 @@ async function versionsOuvertes() {
       if (await caches.match(pageDe(fenetre.id), { cacheName: cacheDe(v) }))
         siennes.push(v);
     siennes.forEach((v) => jouees.add(v));
-    inconnue ||= siennes.length === 0 && !(await caches.match(pageDe(fenetre.id), { cacheName: nomEssais }));
+    inconnue ||= siennes.length === 0 && !(await lisNote(pageDe(fenetre.id)));
   }
   return { fenetres, jouees, inconnue };
 }
@@ -180,7 +206,7 @@ async function cedePlace() {
   if (inconnue)
     return;
   await Promise.all((await versionsGardees()).filter((v) => v !== version && !jouees.has(v))
-    .map((v) => caches.delete(cacheDe(v))));
+    .map((v) => efface(cacheDe(v))));
 }
 
 // Les caches de ce dossier dont aucune page ouverte n'a besoin partent, et ceux des versions d'avant qu'ils
@@ -190,16 +216,15 @@ async function nettoie() {
   const utiles = new Set([version, await versionEnAttente(), ...jouees]);
   // Les pages fermées ne comptent plus.
   const vivantes = new Set(fenetres.map((f) => pageDe(f.id)));
-  for (const nom of [nomCache, nomEssais]) {
-    if (!(await caches.has(nom)))
-      continue;
-    const cache = await caches.open(nom);
-    for (const requete of await cache.keys()) {
-      const cle = new URL(requete.url).pathname.slice(dossier.length);
-      if (cle.startsWith('page/') && !vivantes.has(cle))
-        await cache.delete(requete);
-    }
+  const mien = (await caches.has(nomCache)) ? await caches.open(nomCache) : null; // jamais créé vide
+  for (const requete of mien ? await mien.keys() : []) {
+    const cle = new URL(requete.url).pathname.slice(dossier.length);
+    if (cle.startsWith('page/') && !vivantes.has(cle))
+      await mien.delete(requete);
   }
+  for (const cle of await clesNotes())
+    if (cle.startsWith('page/') && !vivantes.has(cle))
+      await ecrisNote(cle, undefined);
   const noms = (await caches.keys()).filter((n) => n.startsWith('echecs-') ||
     (!inconnue && n.startsWith(prefixe) && !utiles.has(n.slice(prefixe.length))));
   await Promise.all(noms.map((n) => caches.delete(n)));
@@ -225,8 +250,10 @@ self.addEventListener('message', (e) => {
 
 // Une page ouverte joue cette version : notée dans son cache, s'il est là ; à part sinon.
 async function notePage(id, sienne) {
-  const nom = (await caches.has(cacheDe(sienne))) ? cacheDe(sienne) : nomEssais;
-  await (await caches.open(nom)).put(pageDe(id), new Response(''));
+  if (await caches.has(cacheDe(sienne)))
+    await (await caches.open(cacheDe(sienne))).put(pageDe(id), new Response(''));
+  else
+    await ecrisNote(pageDe(id), sienne);
 }
 
 // Une réponse du cache nommé, en un seul appel ; un cache absent n'est pas créé vide.

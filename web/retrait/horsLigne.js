@@ -20,8 +20,10 @@ self.addEventListener('message', (e) => {
 
 self.addEventListener('activate', (e) => e.waitUntil((async () => {
   const noms = await caches.keys();
-  await Promise.all(noms.filter((n) => n.startsWith(`echecs ${dossier} `) || n === `echecs.essais ${dossier}` ||
-    n.startsWith('echecs-')).map((n) => caches.delete(n)));
+  await Promise.all(noms.filter((n) => n.startsWith(`echecs ${dossier} `) || n.startsWith('echecs-'))
+    .map((n) => caches.delete(n)));
+  // Et les notes du travailleur (installations manquées, pages ouvertes).
+  await new Promise((fin) => { const r = indexedDB.deleteDatabase(`echecs ${dossier}`); r.onsuccess = r.onerror = r.onblocked = fin; });
   await self.registration.unregister();
   const fenetres = await self.clients.matchAll({ type: 'window' });
   for (const fenetre of fenetres)
