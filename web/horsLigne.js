@@ -98,7 +98,8 @@ async function remplis() {
   }
 }
 
-// Les notes : lues, écrites (undefined l'efface), toutes les clés.
+// Les notes : lues, écrites (undefined l'efface), toutes les clés. Sans base (refusée, navigation
+// privée), rien n'est noté ni lu : le travailleur fait comme avant qu'elles n'existent.
 function notes(mode, faire) {
   return new Promise((ok, echec) => {
     const ouverture = indexedDB.open(nomNotes, 1);
@@ -112,9 +113,10 @@ function notes(mode, faire) {
     };
   });
 }
-const lisNote = (cle) => notes('readonly', (n) => n.get(cle)).then((v) => v ?? null);
-const ecrisNote = (cle, valeur) => notes('readwrite', (n) => (valeur === undefined ? n.delete(cle) : n.put(valeur, cle)));
-const clesNotes = () => notes('readonly', (n) => n.getAllKeys());
+const lisNote = (cle) => notes('readonly', (n) => n.get(cle)).then((v) => v ?? null, () => null);
+const ecrisNote = (cle, valeur) => notes('readwrite', (n) => (valeur === undefined ? n.delete(cle) : n.put(valeur, cle)))
+  .catch(() => {});
+const clesNotes = () => notes('readonly', (n) => n.getAllKeys()).catch(() => []);
 
 // La dernière installation manquée : { version, date, fichier (celui qui n'allait pas), quota, gardees (le
 // nombre de versions gardées alors), raison } ; null sinon.
@@ -133,7 +135,10 @@ async function installe() {
       if ((await versionsGardees()).length >= essai.gardees)
         throw new Error(`version ${version} : pas de place pour elle à côté de celles gardées`);
     } else {
-      await recois(essai.fichier);
+      await recois(essai.fichier).catch((erreur) => {
+        console.warn(`hors ligne : la version ${version} ne s'installe toujours pas : ${erreur.message}`);
+        throw erreur;
+      });
     }
   }
   try {
@@ -147,7 +152,7 @@ async function installe() {
     if (fichier || quota) {
       const note = { version, date: essai && essai.version === version ? essai.date : Date.now(), fichier, quota,
         gardees: (await versionsGardees()).length, raison: erreur.message };
-      await ecrisNote('essai', note).catch(() => {});
+      await ecrisNote('essai', note);
     }
     throw erreur;
   }
