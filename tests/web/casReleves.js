@@ -373,14 +373,14 @@ const pannes = [
       ...Array.from({ length: 5 }, () => ({ charge: 1, requetes: ['horsLigne.js', 'page.css'] })),
       { horsLigne: true }, { charge: 1 },
     ] },
-  // Un quota qui tient une version, pas deux : la version 2 vient au plus tard au troisième chargement, puis
-  // sans réseau.
-  { nom: 'quotaUneVersion', moteurs: ['chromium'], etapes: [
+  // Un quota qui tient une version, pas deux : la version 2 vient au plus tard au troisième chargement ;
+  // ensuite, un chargement ne demande que le travailleur, et se fait sans réseau.
+  { nom: 'quotaUneVersion', moteurs: ['chromium'], reseau: { entetes: { 'Cache-Control': 'no-store' } }, etapes: [
     { visite: 1 }, { quota: 1.6 }, { publie: 2 }, { charge: 1, verifiee: true }, { charge: [1, 2], verifiee: true },
     { charge: 2 },
     { etat: 'la version 2 a pris la main, seule gardée', quand: (e) => !e.attente && e.actif === 'activated',
       vrai: (e, t) => t.gardees(e).join() === '2' },
-    { horsLigne: true }, { charge: 2 },
+    { charge: 2, requetes: ['horsLigne.js'] }, { horsLigne: true }, { charge: 2 },
   ] },
   // Un onglet de première visite, jamais rechargé, pendant qu'un second passe trois versions : ne restent
   // que le cache qu'il joue et celui de la dernière.
