@@ -1,7 +1,8 @@
 # Le travailleur hors ligne du site : horsLigne.js avec sa version (l'empreinte de tous les autres fichiers
 # du site et de son modèle), qui nomme son cache, et l'empreinte de chacun tel que servi ; index.html
 # demande ses fichiers à cette version (« .js?v= », « .css?v= », manifeste et icônes), d'où chargement.js
-# tire celle des fichiers du jeu. Lancé après chaque construction, et par le test qui simule une nouvelle version ; un
+# tire celle des fichiers du jeu. La page, qu'un hébergeur peut réécrire, n'a pas d'empreinte : le
+# travailleur la vérifie sur les noms qu'elle demande à sa version, quels qu'ils soient. Lancé après chaque construction, et par le test qui simule une nouvelle version ; un
 # fichier n'est réécrit que s'il change.
 # Usage : cmake -DSITE=DOSSIER -DMODELE=web/horsLigne.js -P nommeCache.cmake
 set(marque "\\.(js|css|webmanifest|png)\\?v=[0-9a-f]*")
@@ -32,9 +33,20 @@ string(REGEX REPLACE "${marque}" ".\\1?v=${EMPREINTE}" apres "${avant}")
 if(NOT apres STREQUAL avant)
   file(WRITE ${SITE}/index.html "${apres}")
 endif()
-string(SHA256 empreinte_index.html "${apres}")
 
-# Pour le travailleur : chaque fichier et son empreinte tels que servis, qu'il vérifie avant de les garder.
+# Pour le travailleur : chaque fichier et son empreinte tels que servis, qu'il vérifie avant de les garder ;
+# pour la page, chaque nom qu'elle marque de la version.
+string(REGEX MATCHALL "[A-Za-z0-9_./-]+${marque}" marquees "${apres}")
+set(MARQUEES "")
+foreach(m IN LISTS marquees)
+  string(REGEX REPLACE "\\?v=.*" "" m "${m}")
+  if(MARQUEES)
+    string(APPEND MARQUEES ",")
+  endif()
+  string(APPEND MARQUEES "\"${m}\"")
+endforeach()
+set(MARQUEES "[${MARQUEES}]")
+list(REMOVE_ITEM noms index.html)
 set(EMPREINTES "")
 foreach(nom IN LISTS noms)
   if(EMPREINTES)

@@ -1,7 +1,7 @@
 // La vie du jeu dans la page : la ligne d'état et ses erreurs, le module du jeu (window.Module, que lit
 // echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, ce que le jeu
 // dit de la partie relayé aux scripts qui l'écoutent, et le travailleur hors ligne (horsLigne.js), inscrit une
-// fois l'échiquier montré. Lancé en dernier des scripts de la page : il donne le module au chargement,
+// fois l'échiquier montré, ou celui qui retire le site (retrait/horsLigne.js), qui ne coupe pas une partie. Lancé en dernier des scripts de la page : il donne le module au chargement,
 // commencé par chargement.js.
 // Voisins : index.html (les éléments), toile.js (la première image), chargement.js (les fichiers du jeu),
 // miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie gardée), ecranAllume.js (l'écran allumé).
@@ -96,13 +96,19 @@
   // Le travailleur hors ligne, une fois la première image présentée : jamais sur le chemin de celle-ci.
   // La page lui dit sa version : celui qui la tient remplit de nouveau son cache s'il a été vidé ; celui
   // qui attend, s'il est de cette version (il a servi cette page), prend la main. Puis il vérifie s'il y a
-  // une nouvelle version ; elle servira un chargement suivant.
+  // une nouvelle version ; elle servira un chargement suivant. Chaque travailleur qui prend ensuite la page
+  // (le premier, à une première visite ; celui d'une version suivante) l'apprend aussi : sans elle, il
+  // garderait le cache de toutes les versions.
   // Sans travailleur (refus, quota plein), le jeu se joue en ligne, sans plus.
   function inscritHorsLigne() {
     const version = pageJeu.version;
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
       return;
     const tenante = navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (navigator.serviceWorker.controller)
+        navigator.serviceWorker.controller.postMessage({ montree: version });
+    });
     navigator.serviceWorker.register('horsLigne.js')
       .then((inscription) => {
         if (inscription.waiting)
@@ -114,6 +120,32 @@
         return null;
       })
       .catch((e) => console.warn('hors ligne indisponible : ' + e));
+  }
+
+  // Le site retiré (retrait/horsLigne.js le dit à chaque page, qui répond l'avoir entendu) : une page sans
+  // partie en cours se recharge aussitôt ; une partie en cours continue, la ligne le dit, et la page se
+  // recharge à la demande du joueur, ou une fois la partie finie.
+  let retire = false;
+  const recharge = document.createElement('button');
+  recharge.type = 'button';
+  recharge.textContent = 'Recharger la page';
+  recharge.hidden = true;
+  recharge.addEventListener('click', () => location.reload());
+  document.getElementById('bas').append(recharge);
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('message', (e) => {
+      if (!(e.data && e.data.retire))
+        return;
+      e.source.postMessage({ retraitVu: true });
+      if (!enCours || decidee || fini) {
+        location.reload();
+        return;
+      }
+      retire = true;
+      pageJeu.dit('Ce jeu n\'est plus proposé à cette adresse. Votre partie continue ; la page se rechargera ' +
+                  'à sa fin.');
+      recharge.hidden = false;
+    });
   }
 
   // La première image présentée, puis, une fois le navigateur l'ayant montrée, le reste.
@@ -169,6 +201,11 @@
     },
     onAbort: (raison) => pageJeu.dit(`Le jeu ne peut pas démarrer : arrêt imprévu (${raison}).`, true),
     onExit: (statut) => {
+      // Le site retiré pendant la partie : elle est finie, la page se recharge.
+      if (retire) {
+        location.reload();
+        return;
+      }
       // Échap, ou l'écran de fin passé : la partie est finie. Un arrêt sur une erreur n'est pas le choix des
       // joueurs : leur partie reste gardée, jusqu'à « Rejouer ».
       if (statut === 0)

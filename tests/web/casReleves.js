@@ -2,10 +2,11 @@
 // chacune : ce qu'elle prépare, ses chargements, en ligne ou non, et ce que chacun doit montrer. Tout
 // chargement montre l'échiquier d'une seule version entière (ses fichiers demandés à la version de la
 // page, echecs.js marqué d'elle), jamais une page vide ni la page d'erreur du navigateur ; chaque cache
-// du dossier garde sa version entière, et il n'y en a jamais plus de deux.
+// du dossier garde sa version entière, et il n'y en a jamais plus de deux (trois pour une ligne où une
+// page ouverte joue une version, une autre la suivante, pendant que la troisième s'installe).
 // Voisins : navigateur.js (qui les passe), casHorsLigne.js (le hors ligne ordinaire), sites.js et caches.js
 // (les copies servies, l'état des caches), bilan.js, toile.js et attentes.js (leurs autres outils), pages.js
-// (le serveur : redirection, déploiement en cours, requêtes retenues).
+// (le serveur : redirection, déploiement en cours, requêtes retenues, les façons des hébergeurs).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -21,7 +22,8 @@ const maintenant = () => true; // un état lu tel quel, sans l'attendre
 
 // Ce que montre la page après « action » : 'plateau' (la première image du jeu), 'ligne' (la ligne
 // d'erreur de la page, ou celle de secours), 'travailleur' (la page d'erreur du travailleur),
-// 'navigateur' (celle du navigateur), 'vide' (rien de cela dans le délai). Pour l'échiquier : les pixels
+// 'retrait' (la page du site retiré, web/retrait/index.html), 'navigateur' (celle du navigateur), 'vide'
+// (rien de cela dans le délai). Pour l'échiquier : les pixels
 // qui diffèrent de celui de départ, ses versions, la ligne d'erreur.
 async function montre(page, attendu, action) {
   let rate = '';
@@ -33,6 +35,8 @@ async function montre(page, attendu, action) {
     const secours = document.getElementById('secours');
     if (window.premiereImage !== undefined)
       return 'plateau';
+    if (document.getElementById('retrait'))
+      return 'retrait';
     if (corps && (corps.dataset.erreur !== undefined || (secours && getComputedStyle(secours).visibility === 'visible')))
       return 'ligne';
     return corps && !document.getElementById('canvas') && corps.innerText.includes('Réessayer') && 'travailleur';
@@ -45,6 +49,26 @@ async function montre(page, attendu, action) {
   return { sorte, ecart, erreur, v: await versionsDe(page) };
 }
 
+// Dans la page, avant ses scripts : la vérification de version qu'elle demande (update(), page.js), suivie
+// jusqu'à sa fin, l'installation qu'elle a lancée comprise : window.verification vaut alors 'finie'.
+function guetteVerification() {
+  const verifie = ServiceWorkerRegistration.prototype.update;
+  ServiceWorkerRegistration.prototype.update = function (...args) {
+    const demande = verifie.apply(this, args);
+    demande.then(async (inscription) => {
+      const travailleur = inscription && inscription.installing;
+      if (travailleur) {
+        await new Promise((fin) => {
+          const vu = () => travailleur.state !== 'installing' && fin();
+          travailleur.addEventListener('statechange', vu);
+          vu();
+        });
+      }
+    }, () => {}).then(() => { window.verification = 'finie'; });
+    return demande;
+  };
+}
+
 // Le déroulé d'une ligne : « t » garde les versions publiées (numéro → empreinte, empreinte → marque de son
 // echecs.js), la page, l'onglet retenu, la requête retenue.
 const duDossier = (e) => Object.entries(e.caches).filter(([nom]) => nom.startsWith(`echecs ${e.dossier} `));
@@ -53,17 +77,40 @@ const outilsLigne = (t) => Object.assign(t, {
   // Les versions dont un cache est gardé, en ordre ; celles dont le cache est complet.
   gardees: (e) => duDossier(e).map(([nom]) => t.numero(nom.slice(-16))).sort(),
   completes: (e) => duDossier(e).filter(([, c]) => c.complet).map(([nom]) => t.numero(nom.slice(-16))).sort(),
-  sains: (e) => duDossier(e).length <= 2 &&
+  sains: (e) => duDossier(e).length <= t.auPlus &&
     duDossier(e).every(([nom, c]) => c.marque === null || c.marque === t.marques[nom.slice(-16)]),
 });
 
 // Ce que fait chaque étape : la clé qui la nomme, ses options à côté.
 const etapes = {
-  // La première visite : l'échiquier, puis le travailleur qui tient la page.
-  async visite(t, { visite }) {
-    ({ page: t.page, fin: t.fin } = await t.ctx.ouvre({ adresse: t.sites.adresse('') }));
-    await charge(t, { charge: visite }, async () => {});
+  // La première visite : l'échiquier, puis le travailleur qui tient la page ; « adresse » : la page prise
+  // à cette adresse du dossier ('' : le dossier), après l'ouverture. Chaque vérification de version que
+  // fait la page est guettée (guetteVerification).
+  async visite(t, { visite, adresse }) {
+    ({ page: t.page, fin: t.fin } = await t.ctx.ouvre({ adresse: t.sites.adresse(''), preparation: guetteVerification }));
+    await charge(t, { charge: visite }, adresse === undefined ? async () => {}
+      : () => t.page.goto(t.sites.adresse('') + adresse, { waitUntil: 'load' }));
     await premiereVisite(t.page);
+  },
+  // Un second onglet ouvert sur le dossier, qui doit montrer la version « second » ; les chargements
+  // suivants s'y font, le premier onglet restant ouvert tel quel (t.premier).
+  async second(t, { second }) {
+    t.premier = { page: t.page, fin: t.fin };
+    ({ page: t.page, fin: t.fin } = await t.ctx.ouvre({ adresse: t.sites.adresse(''), preparation: guetteVerification }));
+    await charge(t, { charge: second }, async () => {});
+  },
+  // Un coup joué dans l'onglet : une partie en cours ; l'onglet est marqué, pour savoir plus tard s'il a été
+  // rechargé.
+  async joue(t, { joue: [depart, arrivee] }) {
+    await t.ctx.joue(t.page, depart, arrivee);
+    await t.page.evaluate(() => { window.jamaisRecharge = true; });
+  },
+  // Le quota de l'origine (Chromium, protocole DevTools) fixé à « quota » fois ce que le site y occupe.
+  async quota(t, { quota }) {
+    const { usage } = await t.page.evaluate(() => navigator.storage.estimate());
+    t.session = await t.page.createCDPSession(); // gardée : la règle tient tant qu'elle est ouverte
+    await t.session.send('Storage.overrideQuotaForOrigin', { origin: new URL(t.sites.adresse('')).origin,
+      quotaSize: Math.round(usage * quota) });
   },
   // Un chargement (rechargement, ou « adresse » dans le dossier) qui doit montrer la version « charge »
   // (une liste : l'une d'elles) ; « attente » : s'il montre une version plus ancienne que la dernière
@@ -139,9 +186,29 @@ const etapes = {
       await t.page.bringToFront();
     }
   },
-  // Le travailleur qui retire le site posé à la place de celui du site.
-  retire: (t) => fs.copyFileSync(path.join(racine, 'web/retrait/horsLigne.js'),
-    path.join(t.sites.dossier(''), 'horsLigne.js')),
+  // Le travailleur qui retire le site posé à la place de celui du site ; 'page' : la page de retrait aussi,
+  // à la place d'index.html (docs/navigateur.md).
+  retire: (t, { retire }) => (retire === 'page' ? ['horsLigne.js', 'index.html'] : ['horsLigne.js'])
+    .forEach((nom) => fs.copyFileSync(path.join(racine, 'web/retrait', nom), path.join(t.sites.dossier(''), nom))),
+  // Le site retiré par le second onglet : celui-ci doit se recharger de lui-même sur la page de retrait ;
+  // le premier (t.premier), sa partie en cours, ne pas être rechargé, et dire en français que le jeu n'est
+  // plus proposé ; puis, au mot du joueur, se recharger sur la page de retrait.
+  async partieGardee(t) {
+    const retiree = await t.page.waitForFunction(() => document.getElementById('retrait') !== null,
+      { timeout: delai, polling: 100 }).then(() => true, () => false);
+    verifie(`${t.nom} : le second onglet rechargé sur la page de retrait`, retiree,
+      await t.page.evaluate(() => document.body.innerText).catch((e) => e.message));
+    const { page } = t.premier;
+    const dit = await page.waitForFunction(() => /n'est plus proposé/.test(document.getElementById('etat').textContent) &&
+      document.getElementById('etat').textContent, { timeout: delai, polling: 100 }).then((h) => h.jsonValue(), () => null);
+    const garde = await page.evaluate(() => window.jamaisRecharge === true).catch(() => false);
+    verifie(`${t.nom} : la partie en cours n'est pas rechargée, la ligne dit le jeu retiré`, garde && dit !== null,
+      JSON.stringify({ garde, dit }));
+    const vu = await montre(page, t.ctx.attendu, () => Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+      page.evaluate(() => [...document.querySelectorAll('#bas button')].find((b) => !b.hidden &&
+        b.textContent === 'Recharger la page').click())]));
+    verifie(`${t.nom} : au mot du joueur, la page de retrait`, vu.sorte === 'retrait', JSON.stringify(vu));
+  },
   // Une fois « quand » vrai (par défaut « vrai » lui-même), « vrai » doit tenir.
   async etat(t, { etat, quand, vrai }) {
     const e = await attendsEtat(t.page, (lu) => (quand || vrai)(lu, t));
@@ -150,8 +217,12 @@ const etapes = {
 };
 
 // Un chargement jugé : la version montrée, les caches ; ensuite, au besoin, la dernière version qui attend.
-async function charge(t, { charge: attendus, adresse, attente, duServeur }, action) {
+// « verifiee » : la vérification de version que fait la
+// page (et l'installation qu'elle lance) attendue jusqu'à sa fin ; « requetes » aussi, et les requêtes
+// reçues par le serveur pendant ce chargement, jusque-là, ne doivent demander que ces fichiers.
+async function charge(t, { charge: attendus, adresse, attente, duServeur, verifiee, requetes }, action) {
   t.charges++;
+  const avant = t.srv.requetes.length;
   const libelle = `chargement ${t.charges} (${t.srv.reseau.horsLigne ? 'hors ligne' : 'en ligne'}` +
     `${adresse === undefined ? '' : ', ' + adresse})`;
   // Les réponses venues d'un travailleur pendant ce chargement, vues par le pilote.
@@ -163,8 +234,19 @@ async function charge(t, { charge: attendus, adresse, attente, duServeur }, acti
   const n = juge(t, libelle, [attendus].flat(), vu);
   if (vu.sorte !== 'plateau')
     return;
+  if (verifiee || requetes) {
+    const finie = await t.page.waitForFunction(() => window.verification !== undefined, { timeout: delai, polling: 100 })
+      .then(() => t.page.evaluate(() => window.verification), () => 'jamais commencée');
+    verifie(`${t.nom}, ${libelle} : la vérification de version finie`, finie === 'finie', finie);
+  }
+  if (requetes) {
+    const recues = t.srv.requetes.slice(avant).map((c) => c.slice(1)); // le site à la racine du serveur
+    const autres = recues.filter((c) => !requetes.includes(c));
+    verifie(`${t.nom}, ${libelle} : ${recues.length} requête(s) au serveur, rien que ${requetes.join(', ')}`,
+      autres.length === 0, JSON.stringify(recues));
+  }
   const e = await etatDuSite(t.page);
-  verifie(`${t.nom}, ${libelle} : chaque cache garde sa version entière, au plus deux`, t.sains(e),
+  verifie(`${t.nom}, ${libelle} : chaque cache garde sa version entière, au plus ${t.auPlus}`, t.sains(e),
     JSON.stringify(e.caches));
   if (duServeur) {
     // Rien servi par un travailleur : ni la page (son entrée de navigation), ni ses fichiers (workerStart nul,
@@ -263,6 +345,57 @@ const pannes = [
     { etat: 'un chargement plus tard : toujours ni cache ni inscription',
       vrai: (e, t) => !e.inscrit && t.gardees(e).length === 0 },
   ] },
+  // Les hébergeurs tels qu'ils sont. Chaque fois : la première visite, une nouvelle version qui s'installe
+  // et prend la main, le jeu sans réseau. Des en-têtes « Vary » : un fichier d'une version est le même
+  // quels que soient les en-têtes de la requête ; « Vary: * », que le cache refuse de garder (Firefox
+  // n'inscrit pas un travailleur servi ainsi : InvalidStateError, rien que la page y puisse).
+  ...[
+    ['varyAccept', ['chromium', 'firefox'], { entetes: { Vary: 'Accept' } }],
+    ['varyEncodageAgent', ['chromium'], { entetes: { Vary: 'Accept-Encoding, User-Agent' } }],
+    ['varyEtoile', ['chromium'], { entetes: { Vary: '*' } }],
+    // La page réécrite en route : un script ajouté, ou allégée ; servie au dossier seul (404 pour
+    // index.html), la page prise à l'adresse du dossier.
+    ['scriptInjecte', ['chromium', 'firefox'], { reecrit: 'script' }],
+    ['indexMinifie', ['chromium', 'firefox'], { reecrit: 'minifie' }],
+    ['dossierSeul', ['chromium', 'firefox'], { dossierSeul: true }, ''],
+  ].map(([nom, moteurs, reseau, adresse]) => ({ nom, moteurs, reseau, etapes: [
+    { visite: 1, adresse }, { horsLigne: true }, { charge: 1 }, { horsLigne: false },
+    { publie: 2 }, { charge: [1, 2], attente: true }, { charge: 2 },
+    { etat: 'la version 2 a pris la main, seule gardée', quand: (e) => !e.attente && e.actif === 'activated',
+      vrai: (e, t) => t.gardees(e).join() === '2' },
+    { horsLigne: true }, { charge: 2 },
+  ] })),
+  // Une version qui ne peut pas s'installer (un CDN qui change page.css en route) : cinq chargements de la
+  // version 1, sans rien télécharger d'autre que le travailleur et le fichier qui n'allait pas.
+  { nom: 'installationManquee', moteurs: ['chromium', 'firefox'], reseau: { entetes: { 'Cache-Control': 'no-store' } },
+    etapes: [
+      { visite: 1 }, { publie: 2 }, { regle: { 'page.css': Buffer.from('body { color: red }\n') } },
+      { charge: 1, verifiee: true },
+      ...Array.from({ length: 5 }, () => ({ charge: 1, requetes: ['horsLigne.js', 'page.css'] })),
+      { horsLigne: true }, { charge: 1 },
+    ] },
+  // Un quota qui tient une version, pas deux : la version 2 vient au plus tard au troisième chargement ;
+  // ensuite, un chargement ne demande que le travailleur, et se fait sans réseau.
+  { nom: 'quotaUneVersion', moteurs: ['chromium'], reseau: { entetes: { 'Cache-Control': 'no-store' } }, etapes: [
+    { visite: 1 }, { quota: 1.6 }, { publie: 2 }, { charge: 1, verifiee: true }, { charge: [1, 2], verifiee: true },
+    { charge: 2 },
+    { etat: 'la version 2 a pris la main, seule gardée', quand: (e) => !e.attente && e.actif === 'activated',
+      vrai: (e, t) => t.gardees(e).join() === '2' },
+    { charge: 2, requetes: ['horsLigne.js'] }, { horsLigne: true }, { charge: 2 },
+  ] },
+  // Un onglet de première visite, jamais rechargé, pendant qu'un second passe trois versions : ne restent
+  // que le cache qu'il joue et celui de la dernière.
+  { nom: 'ongletPremiereVisite', moteurs: ['chromium'], auPlus: 3, etapes: [
+    { visite: 1 }, { second: 1 },
+    ...[2, 3, 4].flatMap((n) => [{ publie: n }, { charge: [n - 1, n], attente: true }, { charge: n }]),
+    { etat: "la version 4 a pris la main : gardés, le cache de l'onglet de première visite et le sien",
+      quand: (e) => !e.attente && e.actif === 'activated', vrai: (e, t) => t.gardees(e).join() === '1,4' },
+  ] },
+  // Le site retiré pendant une partie (e2-e4 joué dans le premier onglet), par un second onglet : celui-ci
+  // montre la page de retrait ; le premier garde sa partie, le dit, et se recharge au mot du joueur.
+  { nom: 'retraitPartie', moteurs: ['chromium'], etapes: [
+    { visite: 1 }, { joue: ['e2', 'e4'] }, { retire: 'page' }, { second: 1 }, { partieGardee: true },
+  ] },
 ];
 
 // La clé qui nomme l'étape « i » d'une ligne : une seule de ses clés doit être une étape, les autres ses
@@ -275,15 +408,18 @@ function cleDEtape(nom, i, etape) {
   return cles[0];
 }
 
-async function deroule(ctx, { nom, reseau, etapes: suite }) {
+async function deroule(ctx, ligne) {
+  const { nom, reseau, etapes: suite } = ligne;
   await surSites(ctx, [''], async (sites) => {
     const page = fs.readFileSync(path.join(sites.dossier(''), 'index.html'), 'utf8');
     const premiere = /page\.js\?v=([0-9a-f]+)/.exec(page)[1];
     const t = outilsLigne({ nom, ctx, sites, srv: sites.srv, empreintes: { 1: premiere }, marques: { [premiere]: 1 },
-      derniere: 1, charges: 0 });
+      derniere: 1, charges: 0, auPlus: ligne.auPlus || 2 });
     Object.assign(sites.srv.reseau, reseau);
     for (const [i, etape] of suite.entries())
       await etapes[cleDEtape(nom, i, etape)](t, etape);
+    if (t.premier)
+      await t.premier.fin();
     await t.fin();
   });
 }

@@ -20,17 +20,27 @@ const path = require('path');
 //   muet : les connexions sont prises, aucune réponse ne vient ;
 //   horsLigne : chaque connexion est fermée aussitôt, sans réponse (plus de réseau, le serveur gardé) ;
 //   redirige : « …/index.html » renvoyé (301) vers son dossier, comme les hébergeurs aux adresses nues ;
+//   dossierSeul : la page servie à l'adresse de son dossier seulement, 404 pour « …/index.html » ;
+//   reecrit : la page réécrite en route, comme par un CDN : 'script' (un <script> en ligne ajouté à la fin
+//   du corps), 'minifie' (commentaires et blancs entre balises ôtés, guillemets des valeurs simples aussi) ;
+//   les en-têtes « Vary » viennent d'« entetes » ;
 //   fichiers[nom] : 'muet' pour ce fichier seul, 'coupe' (l'en-tête et la moitié du fichier, puis plus
 //   rien), 'refuse' (erreur 500), 'absent' (404), ou des octets servis à sa place (un déploiement en
 //   cours : l'ancien fichier encore là).
 // « requetes » garde le chemin de chaque requête reçue, « adresses » son chemin et sa requête (« ?v=… »).
 // « retiens(nom) » garde sans réponse les requêtes de ce fichier et rend une promesse tenue à la première ;
 // « relache(nom) » les laisse repartir, servies selon les règles du moment.
+const reecritures = {
+  script: (html) => html.replace('</body>', '<script>window.ajoutDuCdn = true;</script></body>'),
+  minifie: (html) => html.replace(/<!--[\s\S]*?-->/g, '').replace(/>\s+</g, '><')
+    .replace(/="([^"\s<>=`']+)"/g, '=$1'),
+};
 function serveur(dossier, absents = [], port = 0) {
   dossier = path.resolve(dossier);
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8' };
-  const reseau = { retard: 0, muet: false, horsLigne: false, redirige: false, fichiers: {}, entetes: {} };
+  const reseau = { retard: 0, muet: false, horsLigne: false, redirige: false, dossierSeul: false, reecrit: null,
+    fichiers: {}, entetes: {} };
   const requetes = [];
   const adresses = [];
   const retenues = new Map(); // nom → { arrivee, attente : réponses à faire une fois relâchées }
@@ -47,6 +57,11 @@ function serveur(dossier, absents = [], port = 0) {
       res.end();
       return;
     }
+    if (reseau.dossierSeul && chemin.endsWith('/index.html')) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('absent');
+      return;
+    }
     if (regle === 'refuse') {
       res.writeHead(500, { 'Content-Type': 'text/plain' });
       res.end('refusé');
@@ -58,7 +73,9 @@ function serveur(dossier, absents = [], port = 0) {
       return;
     }
     const { mtime } = fs.statSync(fichier);
-    const octets = Buffer.isBuffer(regle) ? regle : fs.readFileSync(fichier);
+    let octets = Buffer.isBuffer(regle) ? regle : fs.readFileSync(fichier);
+    if (reseau.reecrit && nom.endsWith('index.html'))
+      octets = Buffer.from(reecritures[reseau.reecrit](octets.toString('utf8')));
     res.writeHead(200, { 'Content-Type': types[path.extname(nom)] || 'application/octet-stream',
       'Content-Length': octets.length, 'Last-Modified': mtime.toUTCString(), ...reseau.entetes });
     if (regle === 'coupe') {
