@@ -3,20 +3,15 @@
 // vérifie son travailleur une fois montrée et trouve celui-ci : il prend la main aussitôt, vide les caches
 // de ce dossier et ceux des versions d'avant qu'ils ne portent le dossier, se désinscrit et le dit aux
 // pages ouvertes : chacune se recharge, sauf une partie en cours, qui continue jusqu'à sa fin ou au mot du
-// joueur (page.js). Une page d'une version qui ne sait pas l'entendre (aucune réponse) est rechargée.
+// joueur (page.js). Une page d'une version qui ne sait pas l'entendre est laissée telle quelle : rien ne dit
+// qu'elle n'a pas de partie en cours ; elle vient du serveur à son prochain chargement.
 // Rechargée, une page vient du serveur : la page d'ici, qui dit le jeu retiré.
 // Voisins : web/horsLigne.js (le travailleur qu'il remplace), web/page.js (ce qu'en fait la page),
 // index.html, docs/navigateur.md (comment héberger, comment retirer).
 'use strict';
 const dossier = new URL(self.registration.scope).pathname;
-const entendu = new Set(); // les pages qui ont répondu
 
 self.addEventListener('install', () => self.skipWaiting());
-
-self.addEventListener('message', (e) => {
-  if (e.data && e.data.retraitVu)
-    entendu.add(e.source.id);
-});
 
 self.addEventListener('activate', (e) => e.waitUntil((async () => {
   const noms = await caches.keys();
@@ -25,12 +20,6 @@ self.addEventListener('activate', (e) => e.waitUntil((async () => {
   // Et les notes du travailleur (installations manquées, pages ouvertes).
   await new Promise((fin) => { const r = indexedDB.deleteDatabase(`echecs ${dossier}`); r.onsuccess = r.onerror = r.onblocked = fin; });
   await self.registration.unregister();
-  const fenetres = await self.clients.matchAll({ type: 'window' });
-  for (const fenetre of fenetres)
+  for (const fenetre of await self.clients.matchAll({ type: 'window' }))
     fenetre.postMessage({ retire: true });
-  // Le temps qu'une page réponde ; celles qui se taisent sont rechargées.
-  await new Promise((ok) => setTimeout(ok, 3000));
-  for (const fenetre of fenetres)
-    if (!entendu.has(fenetre.id))
-      fenetre.navigate(fenetre.url).catch(() => {});
 })()));
