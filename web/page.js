@@ -1,13 +1,14 @@
 // La vie du jeu dans la page : la ligne d'état et ses erreurs, le module du jeu (window.Module, que lit
 // echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, ce que le jeu
 // dit de la partie relayé aux scripts qui l'écoutent, et le travailleur hors ligne (horsLigne.js), inscrit une
-// fois l'échiquier montré. Lancé en dernier des scripts de la page : il donne le module au chargement,
-// commencé par chargement.js.
-// Voisins : index.html (les éléments), toile.js (la première image), chargement.js (les fichiers du jeu),
+// fois l'échiquier montré. Le dernier rôle des scripts de la page (noms.js) : il fait window.Module en
+// entier, les fichiers de chargement.js compris, et lance le jeu.
+// Voisins : noms.js (les noms partagés), index.html (les éléments), toile.js (la première image),
+// chargement.js (les fichiers du jeu),
 // miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie gardée), ecranAllume.js (l'écran allumé).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const marque = (etape) => performance.mark(etape);
   const etat = document.getElementById('etat');
   const rejouer = document.getElementById('rejouer');
@@ -22,6 +23,10 @@
   // Les scripts tournent : la ligne de secours (index.html) n'a plus lieu d'être.
   document.getElementById('secours').remove();
 
+  // Le chargement fini, l'échiquier montré ou le jeu arrêté : la ligne d'état se replie de nouveau, la page
+  // se replace si elle change de hauteur (miseEnPage.js).
+  const finChargement = () => document.documentElement.classList.remove('chargement');
+
   // Une seule ligne dit où en est le jeu ; la première erreur reste.
   pageJeu.dit = (texte, erreur) => {
     if (fini)
@@ -30,6 +35,7 @@
     if (erreur) {
       fini = true;
       document.body.dataset.erreur = texte;
+      finChargement();
     }
   };
 
@@ -54,7 +60,7 @@
   //   finie() : la partie finie pour de bon, aussitôt : roi pris, fin du programme (Échap),
   //             « Nouvelle partie » acceptée, « Rejouer » ; plusieurs fois, parfois.
   // Souvent appelés sur la pile du jeu : ce qui y échouerait est levé hors d'elle, pour la ligne d'erreur.
-  const ecouteurs = (pageJeu.ecouteurs ??= []);
+  const ecouteurs = pageJeu.ecouteurs;
   const previens = (quoi, ...valeurs) => {
     for (const ecouteur of ecouteurs) {
       try {
@@ -88,6 +94,7 @@
   // L'échiquier est là : la ligne de chargement s'efface, la partie peut être abandonnée, le clavier va au jeu.
   function partieOuverte() {
     ouverte = true;
+    finChargement();
     nouvelle.hidden = false;
     pageJeu.dit(ligneOuverte);
     toile.focus();
@@ -131,6 +138,10 @@
 
   const module = {
     canvas: toile,
+    // Les fichiers du jeu, demandés par chargement.js dès le début de la page.
+    locateFile: (nom) => pageJeu.fichiersJeu.adresse(nom),
+    instantiateWasm: (importations, recu) => pageJeu.fichiersJeu.instancie(importations, recu),
+    getPreloadedPackage: () => pageJeu.fichiersJeu.donnees(),
     // La toile reste à 1024 x 768 quelle que soit la densité de l'écran : trois fois moins de pixels à
     // peindre sur un téléphone, la mise à l'échelle étant celle de la page.
     preRun: [() => { if (module.ENV) module.ENV.SDL12COMPAT_HIGHDPI = '0'; }],
@@ -143,10 +154,9 @@
       nouvelle.hidden = true;
       previens('finie');
     },
-    // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le toucher l'attend.
+    // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le premier coup joué met la
+    // partie en cours (le toucher, lui, suit l'échiquier annoncé).
     coupTraite: (joue) => {
-      if (pageJeu.coupTraite)
-        pageJeu.coupTraite(joue);
       if (joue)
         commence();
     },
@@ -177,6 +187,7 @@
       pageJeu.dit(statut !== 0 ? 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').'
                                : decidee ? 'La partie est terminée.' : 'La partie a été arrêtée.');
       fini = true;
+      finChargement();
       nouvelle.hidden = true;
       rejouer.hidden = false;
       rejouer.focus();
@@ -194,6 +205,6 @@
   } else {
     pageJeu.dit('Chargement…');
     window.Module = module;
-    pageJeu.chargeJeu(module);
+    pageJeu.fichiersJeu.lance();
   }
 })();

@@ -12,10 +12,11 @@ const { KnownDevices } = require('puppeteer-core');
 const { serveur, arreteServeur } = require('./pages');
 
 const racine = path.resolve(__dirname, '..', '..');
-const largeur = 1024;
-const hauteur = 768;
-const tailleCase = 80;
-const decalage = 80; // bande du haut
+// La géométrie de l'image du jeu, celle que la page a : faite par la construction d'après echecs/geometrie.h,
+// à côté du site (navigateur.js SITE).
+const geometrie = JSON.parse(fs.readFileSync(path.join(path.resolve(process.argv[2]), '..', 'geometrie.json'), 'utf8'));
+const { largeurFenetre: largeur, hauteurFenetre: hauteur, tailleCase, cotePlateau } = geometrie;
+const decalage = geometrie.decalageInitial; // bande du haut
 const delai = 30000; // ms, pour toute attente
 // Les moteurs d'un cas : tous, ou une liste de ceux-ci (les clés de navigateur.js).
 const tous = ['chromium', 'firefox', 'webkit'];
@@ -145,11 +146,11 @@ async function coup(page, depart, arrivee) {
 function caseVaut(img, nom, attendu, nomAttendu) {
   const [c, r] = caseDe(nom);
   const [ca, ra] = caseDe(nomAttendu);
-  return ecarts(img, largeur, attendu, 640, tailleCase * c, tailleCase * r + decalage, tailleCase, tailleCase,
+  return ecarts(img, largeur, attendu, cotePlateau, tailleCase * c, tailleCase * r + decalage, tailleCase, tailleCase,
     tailleCase * ca, tailleCase * ra).pixels === 0;
 }
 
-const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, 640, 640);
+const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, cotePlateau, cotePlateau);
 
 // L'écran de fin complet sur la toile : blanc, « Fin de la partie » vers (350, 250), le gagnant vers
 // (300, 450). Tourne dans la page.
@@ -246,8 +247,8 @@ const appareils = {
 const caseMin = { telephone: 44, telephoneCouche: 44, telephoneOnglet: 38, tablette: 60, tabletteCouchee: 80 };
 // Dans l'image du jeu : l'échiquier avec ses lettres au-dessus et ses chiffres à droite, et la ligne du
 // trait du panneau.
-const zonePlateau = [0, 40, 680, 680];
-const zoneTrait = [700, 80, 180, 30];
+const zonePlateau = [0, geometrie.hautLettres, geometrie.finChiffres, geometrie.basPlateau - geometrie.hautLettres];
+const zoneTrait = [geometrie.xLigneTour, geometrie.yLigneTour, geometrie.largeurLigneTour, geometrie.hauteurLigneTour];
 
 // Les doigts sur l'écran, par le pilote du moteur en cours : une suite d'événements { type, points,
 // instant }, « points » la liste des doigts posés après l'événement, « instant » sa date (ms, Date.now())
@@ -331,7 +332,7 @@ async function coupAuDoigt(page, depart, arrivee, options = { duree: 650 }) {
 // La toile et les lignes de la page dans la vue : l'échiquier montré, la taille d'une case, l'échelle de la
 // ligne du trait, là où elle se lit (dans la toile, ou copiée à côté de l'échiquier).
 function ajustement(page) {
-  return page.evaluate((zonePlateau, zoneTrait) => {
+  return page.evaluate((zonePlateau, zoneTrait, tailleCase) => {
     const toile = document.getElementById('canvas');
     const r = toile.getBoundingClientRect();
     const e = r.width / toile.width;
@@ -357,12 +358,12 @@ function ajustement(page) {
       trait = Math.max(trait, copie.getBoundingClientRect().width / copie.width);
     const d = document.scrollingElement;
     return {
-      vue: [l, h], fond: [toile.width, toile.height], case: 80 * e, plateau: montree(zonePlateau), trait,
+      vue: [l, h], fond: [toile.width, toile.height], case: tailleCase * e, plateau: montree(zonePlateau), trait,
       defile: d.scrollWidth > d.clientWidth || d.scrollHeight > d.clientHeight || scrollX !== 0 || scrollY !== 0,
       aide: dedans('aide'), bouton: dedans(document.getElementById('nouvelle').hidden ? 'rejouer' : 'nouvelle'),
       aideToucher: !document.getElementById('aideToucher').hidden,
     };
-  }, zonePlateau, zoneTrait);
+  }, zonePlateau, zoneTrait, tailleCase);
 }
 
 function verifieAjustement(nom, a, appareil, min) {
@@ -376,9 +377,9 @@ function verifieAjustement(nom, a, appareil, min) {
   verifie(`${nom} : l'aide et le bouton de la page visibles`, a.aide && a.bouton);
 }
 
-// Nombre de pixels non transparents de l'anneau.
-const pixelsAnneau = (page) => page.evaluate(() => {
-  const a = document.getElementById('anneau');
+// Nombre de pixels non transparents du calque du doigt.
+const pixelsCalque = (page) => page.evaluate(() => {
+  const a = document.getElementById('calque');
   const d = a.getContext('2d').getImageData(0, 0, a.width, a.height).data;
   let n = 0;
   for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
@@ -431,7 +432,7 @@ async function sitesServis(ctx, dossiers) {
       }
       execFileSync('cmake', [`-DSITE=${dossier}`, `-DMODELE=${fichierModele}`, '-P',
         path.join(racine, 'web/nommeCache.cmake')]);
-      return /page\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
+      return /scripts\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
     },
     async arrete() {
       arrete = true;
@@ -461,11 +462,11 @@ async function premiereVisite(page) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
 }
 
-// La version de la page (« page.js?v= »), celles qu'elle a demandées pour ses fichiers (tout ce qu'elle a
+// La version de la page (« scripts.js?v= »), celles qu'elle a demandées pour ses fichiers (tout ce qu'elle a
 // pris de son site avec un « ?v= »), et la marque de version que porte l'echecs.js qui tourne (1 sans
 // marque).
 const versionsDe = (page) => page.evaluate(() => {
-  const sienne = new URL(document.querySelector('script[src^="page.js"]').src).searchParams.get('v');
+  const sienne = new URL(document.querySelector('script[src^="scripts.js"]').src).searchParams.get('v');
   const demandes = performance.getEntriesByType('resource').map((r) => new URL(r.name))
     .filter((u) => u.origin === location.origin && u.searchParams.has('v')).map((u) => u.searchParams.get('v'));
   return { page: sienne, demandes: [...new Set(demandes)], essai: window.versionEssai || 1 };
@@ -503,7 +504,7 @@ module.exports = {
   largeur, hauteur, tailleCase, decalage, delai, tous, etat, verifie, pause, image, ecarts, nonBlancs, caseDe,
   attendPremiereImage, attendCalme, relachesEnvoyes, pointCase, relache, coup, caseVaut, plateauPareil, ecranFinMontre,
   attendEcranFin, atteint, attendFin, attendErreur, appareils, caseMin, geste, glisse, traitClavier, coupAuDoigt, ajustement,
-  verifieAjustement, pixelsAnneau, traitCopie, sitesServis, surSites, premiereVisite, versionsDe, uneVersion,
+  verifieAjustement, pixelsCalque, traitCopie, sitesServis, surSites, premiereVisite, versionsDe, uneVersion,
   retiensOnglet,
 };
 
