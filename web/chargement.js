@@ -1,6 +1,7 @@
-// Le chargement des fichiers du jeu, premier rôle des scripts de la page (web/noms.js) : echecs.wasm, echecs.data et echecs.js
-// demandés aussitôt et à la fois, à la version de la page (« ?v= », web/nommeCache.cmake), ce qui permet au
-// travailleur hors ligne de les servir tous du cache de cette version, jamais deux versions mêlées.
+// Le chargement des fichiers du jeu, premier rôle des scripts de la page (web/noms.js) : echecs.wasm,
+// echecs.data et echecs.js demandés aussitôt et à la fois, à la version de la page (« ?v= »,
+// web/nommeCache.cmake), ce qui permet au travailleur hors ligne de les servir tous du cache de cette
+// version, jamais deux versions mêlées.
 // echecs.wasm est compilé pendant qu'il arrive ; la ligne d'état compte les octets reçus ; un fichier
 // refusé, ou dont rien ne vient pendant 20 s, est nommé, avec « Réessayer ».
 // Voisins : noms.js (pageJeu.fichiersJeu), page.js (window.Module, la ligne d'état : pageJeu.dit),
