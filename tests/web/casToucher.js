@@ -8,7 +8,7 @@
 // casDemarrage.js et casHorsLigne.js (les autres sujets).
 'use strict';
 const {
-  largeur, hauteur, tous, delai, verifie, pause, image, ecarts, attendPremiereImage, attendCalme, coup, caseVaut,
+  largeur, hauteur, geometrie, tailleCase, decalage, tous, delai, verifie, pause, image, ecarts, attendPremiereImage, attendCalme, coup, caseVaut,
   plateauPareil, attendEcranFin, attendFin, appareils, caseMin, geste, glisse: glisseDate, coupAuDoigt, ajustement,
   verifieAjustement, pixelsCalque, traitCopie, traitClavier, pointCase, caseDe, surSites,
 } = require('./outils');
@@ -85,8 +85,9 @@ const pointJeu = (page, [x, y]) => page.evaluate(([x, y]) => {
   return [r.left + x * e, r.top + y * e];
 }, [x, y]);
 const point = (page, ou) => (typeof ou === 'string' ? pointCase(page, ou) : pointJeu(page, ou));
-const lettres = (c) => [80 * 'abcdefgh'.indexOf(c) + 40, 60]; // la lettre d'une colonne, au-dessus de l'échiquier
-const chiffres = (r) => [660, 80 * (8 - r) + 120]; // le chiffre d'une rangée, à droite
+// La lettre d'une colonne, au-dessus de l'échiquier ; le chiffre d'une rangée, à droite.
+const lettres = (c) => [tailleCase * ('abcdefgh'.indexOf(c) + 0.5), (geometrie.hautLettres + decalage) / 2];
+const chiffres = (r) => [(geometrie.cotePlateau + geometrie.finChiffres) / 2, decalage + tailleCase * (8.5 - r)];
 
 const attendLeves = (page, n) => page.waitForFunction((n) => window.leves >= n, { timeout: delai, polling: 20 }, n);
 // La page a vu le doigt en (x, y) : les mouvements d'un doigt ne lui parviennent qu'à l'image suivante.

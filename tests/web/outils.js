@@ -501,7 +501,7 @@ async function retiensOnglet(ctx, adresse) {
 }
 
 module.exports = {
-  largeur, hauteur, tailleCase, decalage, delai, tous, etat, verifie, pause, image, ecarts, nonBlancs, caseDe,
+  largeur, hauteur, geometrie, tailleCase, decalage, delai, tous, etat, verifie, pause, image, ecarts, nonBlancs, caseDe,
   attendPremiereImage, attendCalme, relachesEnvoyes, pointCase, relache, coup, caseVaut, plateauPareil, ecranFinMontre,
   attendEcranFin, atteint, attendFin, attendErreur, appareils, caseMin, geste, glisse, traitClavier, coupAuDoigt, ajustement,
   verifieAjustement, pixelsCalque, traitCopie, sitesServis, surSites, premiereVisite, versionsDe, uneVersion,
