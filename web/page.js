@@ -4,8 +4,8 @@
 // fois l'échiquier montré. Le dernier rôle des scripts de la page (noms.js) : il fait window.Module en
 // entier, les fichiers de chargement.js compris, et lance le jeu.
 // Voisins : noms.js (les noms partagés), index.html (les éléments), toile.js (la première image),
-// chargement.js (les fichiers du jeu),
-// miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie gardée), ecranAllume.js (l'écran allumé).
+// chargement.js (les fichiers du jeu), miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie
+// gardée), ecranAllume.js (l'écran allumé).
 (() => {
   'use strict';
   const pageJeu = window.pageJeu;
