@@ -11,10 +11,9 @@ constexpr char ligneAide[] =
 constexpr char tourBlancs[] = "Aux Blancs de jouer !";
 constexpr char tourNoirs[] = "Aux Noirs de jouer !";
 
-// Panneau : x fixes, y rapportés à la bande du haut.
-constexpr int xLigneTour = 700, yLigneTour = 80;
-constexpr int margeLettre = 25, hauteurLettre = 48;
-constexpr int xChiffre = 665, margeChiffre = 12;
+// Ce que geometrie.h ne peut écrire qu'en nombres, pour que la construction les lise.
+static_assert(cotePlateau == nombreCases * tailleCase, "l'échiquier a nombreCases cases de côté");
+static_assert(hautPlateauSeul == finAide + 0.5, "l'échiquier seul commence une demi-ligne sous l'aide");
 
 void dessineImage(EtatJeu &etat, SDL_Surface *image, SDL_Rect &position, int x, int y)
 {

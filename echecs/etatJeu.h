@@ -5,13 +5,9 @@
 #include <SDL_ttf.h>
 
 #include "echiquier.h"
+#include "geometrie.h"
 
-// Géométrie de l'écran
-constexpr int largeurFenetre = 1024;
-constexpr int hauteurFenetre = 768;
 constexpr int bitsParPixel = 32;
-constexpr int tailleCase = 80;
-constexpr int decalageInitial = 80; // hauteur de la bande du haut
 
 constexpr int taillePolice = 34;
 constexpr int taillePetitePolice = 22;

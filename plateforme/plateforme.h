@@ -54,8 +54,8 @@ void marqueEtape(const char *etape);
 void annoncePartieDecidee();
 
 // Un relâchement droit vient d'être traité et son image présentée : joue dit si le trait a changé (le coup
-// est joué) ou non (refusé). Le navigateur le dit à sa page, dont le toucher joue d'un doigt puis d'un
-// autre sans recopier les règles ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter (--wrap).
+// est joué) ou non (refusé). Le navigateur le dit à sa page, pour qui le premier coup joué met la partie
+// en cours (web/page.js) ; ailleurs, rien. Extern "C" : les tests peuvent l'intercepter (--wrap).
 extern "C" void annonceCoupTraite(bool joue);
 
 // Ce que montre l'image qui vient d'être présentée pour un événement traité : les octets de l'échiquier tels qu'en

@@ -1,4 +1,4 @@
-// Ce qui est dessiné au doigt, sur le calque par-dessus la page (#anneau, nommé du temps de l'appui tenu) :
+// Ce qui est dessiné au doigt, sur le calque par-dessus la page (#calque) :
 // la toile du jeu n'est jamais touchée. Deux choses au plus, redessinées ensemble :
 // - « glisse » : pendant un glissé, la pièce au-dessus du doigt, sa case de départ qui la montre pâlie (un
 //   fantôme) et la case sous le doigt cerclée ;
@@ -11,13 +11,14 @@
 // ne sont pas lues, rien n'est dessiné : rien ne reste derrière.
 // Les cases sont données en cases de l'échiquier ({ colonne, ligne }) et placées à chaque dessin d'après la
 // toile telle qu'elle est montrée : un écran tourné ne déforme rien.
-// Voisins : toucher.js (les gestes, qui s'en servent), index.html (#anneau), page.css.
+// Voisins : toucher.js (les gestes, qui s'en servent), index.html (#calque), page.css, noms.js (pageJeu.calque,
+// pageJeu.geometrie).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const toile = document.getElementById('canvas');
-  const calque = document.getElementById('anneau');
-  const tailleCase = 80; // px de la toile du jeu ; l'échiquier commence à y = 80
+  const calque = document.getElementById('calque');
+  const { tailleCase, decalageInitial } = pageJeu.geometrie; // px de la toile du jeu
   const pieces = { T: 'Tour', C: 'Cavalier', F: 'Fou', D: 'Dame', R: 'Roi', P: 'Pion' };
   const camps = { B: 'Blanc', N: 'Noir' };
   const palePiece = 0.35; // l'opacité du fantôme
@@ -69,7 +70,8 @@
   function placeCase({ colonne, ligne }) {
     const r = toile.getBoundingClientRect();
     const e = r.width / toile.width;
-    return { x: r.left + colonne * tailleCase * e, y: r.top + (ligne + 1) * tailleCase * e, cote: tailleCase * e };
+    return { x: r.left + colonne * tailleCase * e, y: r.top + (ligne * tailleCase + decalageInitial) * e,
+      cote: tailleCase * e };
   }
   const fondDe = ({ colonne, ligne }) => images[(colonne + ligne) % 2 ? 'N' : 'B'];
 

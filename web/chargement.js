@@ -1,14 +1,16 @@
-// Le chargement des fichiers du jeu, premier script de la page : echecs.wasm, echecs.data et echecs.js
-// demandés aussitôt et à la fois, à la version de la page (« ?v= », web/nommeCache.cmake), ce qui permet au
-// travailleur hors ligne de les servir tous du cache de cette version, jamais deux versions mêlées.
+// Le chargement des fichiers du jeu, premier rôle des scripts de la page (web/noms.js) : echecs.wasm,
+// echecs.data et echecs.js demandés aussitôt et à la fois, à la version de la page (« ?v= »,
+// web/nommeCache.cmake), ce qui permet au travailleur hors ligne de les servir tous du cache de cette
+// version, jamais deux versions mêlées.
 // echecs.wasm est compilé pendant qu'il arrive ; la ligne d'état compte les octets reçus ; un fichier
 // refusé, ou dont rien ne vient pendant 20 s, est nommé, avec « Réessayer ».
-// Voisins : page.js (le module, la ligne d'état : pageJeu.dit), index.html (#reessayer).
+// Voisins : noms.js (pageJeu.fichiersJeu), page.js (window.Module, la ligne d'état : pageJeu.dit),
+// index.html (#reessayer).
 (() => {
   'use strict';
   // Le début des scripts de la page, daté pour les mesures (l'étape garde son nom d'avant leur partage).
   performance.mark('page.js');
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const marque = (etape) => performance.mark(etape);
   const reessayer = document.getElementById('reessayer');
   const version = new URL(document.currentScript.src).searchParams.get('v');
@@ -55,8 +57,7 @@
     if (!progres && !charges)
       progres = requestAnimationFrame(() => {
         progres = 0;
-        if (pageJeu.dit)
-          pageJeu.dit('Chargement… ' + [...recus.values()].join(', '));
+        pageJeu.dit('Chargement… ' + [...recus.values()].join(', '));
       });
   }
   // Plus de progression une fois les fichiers là, ou l'un d'eux manqué.
@@ -149,17 +150,18 @@
   pageJeu.empechement = typeof WebAssembly !== 'object' ? 'webAssembly'
     : location.protocol === 'file:' ? 'disque' : null;
 
-  // Le module du jeu, donné par page.js : les erreurs et la progression attendent la ligne d'état.
-  let donneModule;
-  const modulePret = new Promise((ok) => { donneModule = ok; });
+  // Le jeu lancé par page.js, window.Module fait (fichiersJeu.lance).
+  let donneLancement;
+  const lancement = new Promise((ok) => { donneLancement = ok; });
 
-  // Les trois fichiers à la fois, dès ce script lu (le premier de la page) : ils arrivent pendant que les
-  // autres se lisent. echecs.js ne tourne qu'une fois echecs.data là (il le prend aussitôt) et le module
-  // donné.
+  // Les trois fichiers à la fois, dès ce script lu (le premier rôle de la page) : ils arrivent pendant que
+  // les autres se lisent. echecs.js ne tourne qu'une fois echecs.data là (il le prend aussitôt) et le jeu
+  // lancé. Tous les scripts de la page ont tourné avant que rien n'arrive : la ligne d'état est là.
+  let paquet = null;
   function demandeFichiers() {
     const charge = (nom, options) => telecharge(nom, options).catch((e) => {
       finProgres();
-      modulePret.then(() => fichierManque(nom, e.message));
+      fichierManque(nom, e.message);
       throw e;
     });
     prechargeProgramme();
@@ -168,18 +170,19 @@
     compile.catch(() => {});
     donnees.catch(() => {});
     Promise.all([compile, donnees]).then(finProgres, () => {});
-    Promise.all([donnees, modulePret]).then(([paquet, module]) => {
-      module.getPreloadedPackage = () => paquet;
+    Promise.all([donnees, lancement]).then(([octets]) => {
+      paquet = octets;
       lanceProgramme();
     }, () => {});
     return compile;
   }
   const compile = pageJeu.empechement ? null : demandeFichiers();
 
-  // Le module prend les fichiers demandés.
-  pageJeu.chargeJeu = (module) => {
-    module.locateFile = aSaVersion;
-    module.instantiateWasm = (importations, recu) => {
+  // Les fichiers demandés, que page.js met dans window.Module : l'adresse d'un fichier du jeu, l'instance
+  // d'echecs.wasm, les octets d'echecs.data ; lance() lance echecs.js dès echecs.data là.
+  pageJeu.fichiersJeu = {
+    adresse: aSaVersion,
+    instancie(importations, recu) {
       marque('echecs.js lancé');
       compile.then((code) => WebAssembly.instantiate(code, importations).then((instance) => {
         marque('instance');
@@ -187,7 +190,8 @@
       }))
         .catch((e) => pageJeu.dit(`Le jeu ne peut pas démarrer : echecs.wasm refusé (${e.message}).`, true));
       return {};
-    };
-    donneModule(module);
+    },
+    donnees: () => paquet,
+    lance: () => donneLancement(),
   };
 })();

@@ -10,7 +10,7 @@
 // Voisins : page.js (ce que le jeu dit, relayé), reprise.js, index.html (#canvas).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const eveil = navigator.wakeLock;
   if (!eveil || typeof eveil.request !== 'function')
     return;
@@ -125,7 +125,7 @@
   });
   window.addEventListener('pageshow', montree);
 
-  (pageJeu.ecouteurs ??= []).push({
+  pageJeu.ecouteurs.push({
     enCours() {
       enCours = true;
       dernierGeste = performance.now();

@@ -1,31 +1,46 @@
-// La mise en page : comment montrer la toile du jeu dans la fenêtre, et la ligne du trait copiée à côté
-// de l'échiquier quand il est montré seul. Ce script ne fait que choisir, une classe sur <html> et
-// l'échelle --e ; page.css place les boîtes :
+// La mise en page : les lignes de la page (l'aide à la souris ou au doigt), comment montrer la toile du jeu
+// dans la fenêtre, et la ligne du trait copiée à côté de l'échiquier quand il est montré seul. Ce script ne
+// fait que choisir, une classe sur <html> et l'échelle --e ; page.css place les boîtes :
 // - « entiere » : l'image entière, la plus grande toile 4:3 ; l'aide et les boutons « autour » (dessus et
 //   dessous), à « cote », ou « dessus » (sur le bandeau du haut et le panneau de droite) ;
 // - « plateau » : l'échiquier seul, quand ses cases y sont plus grandes (un téléphone, une tablette en
 //   hauteur) ; les lignes « dessous », ou à « cote » dans une colonne de largeur --colonne ;
 // - « empilee » : rien ne tient (200 x 150 px) ; tout l'un sous l'autre, et la page défile (« defile »).
-// Le choix dépend de la hauteur des lignes, qui se replient : refait quand la fenêtre change ou qu'une
-// ligne change de hauteur (ResizeObserver), jamais pour un texte qui tient sur ses lignes.
-// Voisins : page.css, index.html, toile.js (chaque image présentée).
+// Le choix dépend de la hauteur des lignes, qui se replient : fait une fois au chargement, leurs textes
+// choisis avant, puis refait quand la fenêtre change de taille ou qu'une ligne change de hauteur
+// (ResizeObserver), jamais pour un texte qui tient sur ses lignes. Pendant le chargement (« chargement » sur
+// <html>, ôtée par page.js à la première image ou à une erreur), la ligne d'état tient sur une ligne,
+// vide ou non (page.css) : la progression ne change pas la boîte de l'échiquier.
+// Voisins : page.css, index.html, toile.js (chaque image présentée), noms.js (pageJeu.geometrie,
+// pageJeu.tactile), toucher.js (le jeu au doigt).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const racine = document.documentElement;
   const toile = document.getElementById('canvas');
   const aide = document.getElementById('aide');
   const bas = document.getElementById('bas');
   const trait = document.getElementById('trait');
-  const largeurJeu = 1024; // la toile du jeu, jamais agrandie au-delà
+  const geometrie = pageJeu.geometrie;
+  const largeurJeu = geometrie.largeurFenetre; // la toile du jeu, jamais agrandie au-delà
   const coteMin = 120; // px : sous cette marge, les lignes passent par-dessus la toile
   const colonneMin = 160; // px : la colonne des lignes à côté de l'échiquier
   // Sur un téléphone, seules ces parties de l'image du jeu (px de la toile) : l'échiquier avec ses lettres
-  // et ses chiffres (y de 38,5 à 720, x jusqu'à 690 ; la ligne d'aide du jeu, pour la souris, reste
-  // au-dessus, celle de la page la vaut), et la ligne du trait du panneau, copiée à part.
-  const vuePlateau = { l: 690, h: 681.5 };
-  const vueTrait = { x: 700, y: 80, l: 180, h: 30 };
+  // et ses chiffres (la ligne d'aide du jeu, pour la souris, reste au-dessus, celle de la page la vaut), et
+  // la ligne du trait du panneau, copiée à part.
+  const vuePlateau = { l: geometrie.droitePlateauSeul, h: geometrie.basPlateau - geometrie.hautPlateauSeul };
+  const vueTrait = { x: geometrie.xLigneTour, y: geometrie.yLigneTour, l: geometrie.largeurLigneTour,
+    h: geometrie.hauteurLigneTour };
   const modes = ['entiere', 'autour', 'cote', 'dessus', 'plateau', 'dessous', 'empilee'];
+
+  // Sur un écran tactile, l'aide dit comment jouer au doigt ; la souris seulement si elle est là. Choisi
+  // avant la mise en page, qui dépend de sa hauteur.
+  pageJeu.tactile = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
+  if (pageJeu.tactile) {
+    document.getElementById('aideToucher').hidden = false;
+    if (!window.matchMedia('(any-pointer: fine)').matches)
+      document.getElementById('aideSouris').hidden = true;
+  }
 
   // Hauteur d'un élément sur une largeur donnée, la largeur rendue ensuite à page.css.
   function hauteurSur(el, large) {
@@ -80,8 +95,11 @@
     trait.hidden = !classes.includes('plateau');
   }
 
-  // Les hauteurs des lignes au dernier placement : le ResizeObserver ne replace que si elles changent.
+  // Les hauteurs des lignes et la taille de la fenêtre au dernier placement : le ResizeObserver et les
+  // changements de taille ne replacent que si elles changent.
   const hauteurs = new Map();
+  let vue = '';
+  const vueActuelle = () => [racine.clientWidth, racine.clientHeight, innerWidth, innerHeight].join(' ');
 
   function place() {
     // La page qui défile garde sa barre le temps d'essayer le reste : l'ôter redimensionnerait la fenêtre,
@@ -104,6 +122,7 @@
     copieTrait();
     for (const el of [aide, bas])
       hauteurs.set(el, el.offsetHeight);
+    vue = vueActuelle();
   }
 
   // La ligne du trait suit chaque image que le jeu présente.
@@ -135,8 +154,12 @@
   });
   observateur.observe(aide);
   observateur.observe(bas);
-  window.addEventListener('resize', place);
+  const placeSiChangee = () => {
+    if (vueActuelle() !== vue)
+      place();
+  };
+  window.addEventListener('resize', placeSiChangee);
   if (window.visualViewport)
-    window.visualViewport.addEventListener('resize', place);
+    window.visualViewport.addEventListener('resize', placeSiChangee);
   place();
 })();

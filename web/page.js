@@ -1,13 +1,15 @@
 // La vie du jeu dans la page : la ligne d'état et ses erreurs, le module du jeu (window.Module, que lit
 // echecs.js, fait par Emscripten), « Nouvelle partie » jusqu'au roi pris, « Rejouer » à la fin, ce que le jeu
 // dit de la partie relayé aux scripts qui l'écoutent, et le travailleur hors ligne (horsLigne.js), inscrit une
-// fois l'échiquier montré, ou celui qui retire le site (retrait/horsLigne.js), qui ne coupe pas une partie. Lancé en dernier des scripts de la page : il donne le module au chargement,
-// commencé par chargement.js.
-// Voisins : index.html (les éléments), toile.js (la première image), chargement.js (les fichiers du jeu),
-// miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie gardée), ecranAllume.js (l'écran allumé).
+// fois l'échiquier montré, ou celui qui retire le site (retrait/horsLigne.js), qui ne coupe pas une partie.
+// Le dernier rôle des scripts de la page (noms.js) : il fait window.Module en entier, les fichiers de
+// chargement.js compris, et lance le jeu.
+// Voisins : noms.js (les noms partagés), index.html (les éléments), toile.js (la première image),
+// chargement.js (les fichiers du jeu), miseEnPage.js, clavier.js, toucher.js, reprise.js (la partie
+// gardée), ecranAllume.js (l'écran allumé).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const marque = (etape) => performance.mark(etape);
   const etat = document.getElementById('etat');
   const rejouer = document.getElementById('rejouer');
@@ -22,6 +24,10 @@
   // Les scripts tournent : la ligne de secours (index.html) n'a plus lieu d'être.
   document.getElementById('secours').remove();
 
+  // Le chargement fini, l'échiquier montré ou le jeu arrêté : la ligne d'état se replie de nouveau, la page
+  // se replace si elle change de hauteur (miseEnPage.js).
+  const finChargement = () => document.documentElement.classList.remove('chargement');
+
   // Une seule ligne dit où en est le jeu ; la première erreur reste.
   pageJeu.dit = (texte, erreur) => {
     if (fini)
@@ -30,6 +36,7 @@
     if (erreur) {
       fini = true;
       document.body.dataset.erreur = texte;
+      finChargement();
     }
   };
 
@@ -54,7 +61,7 @@
   //   finie() : la partie finie pour de bon, aussitôt : roi pris, fin du programme (Échap),
   //             « Nouvelle partie » acceptée, « Rejouer » ; plusieurs fois, parfois.
   // Souvent appelés sur la pile du jeu : ce qui y échouerait est levé hors d'elle, pour la ligne d'erreur.
-  const ecouteurs = (pageJeu.ecouteurs ??= []);
+  const ecouteurs = pageJeu.ecouteurs;
   const previens = (quoi, ...valeurs) => {
     for (const ecouteur of ecouteurs) {
       try {
@@ -88,6 +95,7 @@
   // L'échiquier est là : la ligne de chargement s'efface, la partie peut être abandonnée, le clavier va au jeu.
   function partieOuverte() {
     ouverte = true;
+    finChargement();
     nouvelle.hidden = false;
     pageJeu.dit(ligneOuverte);
     toile.focus();
@@ -122,9 +130,9 @@
       .catch((e) => console.warn('hors ligne indisponible : ' + e));
   }
 
-  // Le site retiré (retrait/horsLigne.js le dit à chaque page, qui répond l'avoir entendu) : une page sans
-  // partie en cours se recharge aussitôt ; une partie en cours continue, la ligne le dit, et la page se
-  // recharge à la demande du joueur, ou une fois la partie finie.
+  // Le site retiré (retrait/horsLigne.js le dit à chaque page) : une page sans partie en cours se recharge
+  // aussitôt ; une partie en cours continue, la ligne le dit, et la page se recharge à la demande du joueur,
+  // ou une fois la partie finie.
   let retire = false;
   const recharge = document.createElement('button');
   recharge.type = 'button';
@@ -136,7 +144,6 @@
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (!(e.data && e.data.retire))
         return;
-      e.source.postMessage({ retraitVu: true });
       if (!enCours || decidee || fini) {
         location.reload();
         return;
@@ -163,6 +170,10 @@
 
   const module = {
     canvas: toile,
+    // Les fichiers du jeu, demandés par chargement.js dès le début de la page.
+    locateFile: (nom) => pageJeu.fichiersJeu.adresse(nom),
+    instantiateWasm: (importations, recu) => pageJeu.fichiersJeu.instancie(importations, recu),
+    getPreloadedPackage: () => pageJeu.fichiersJeu.donnees(),
     // La toile reste à 1024 x 768 quelle que soit la densité de l'écran : trois fois moins de pixels à
     // peindre sur un téléphone, la mise à l'échelle étant celle de la page.
     preRun: [() => { if (module.ENV) module.ENV.SDL12COMPAT_HIGHDPI = '0'; }],
@@ -175,10 +186,9 @@
       nouvelle.hidden = true;
       previens('finie');
     },
-    // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le toucher l'attend.
+    // Appelé par le jeu après chaque relâchement droit, le coup joué ou non : le premier coup joué met la
+    // partie en cours (le toucher, lui, suit l'échiquier annoncé).
     coupTraite: (joue) => {
-      if (pageJeu.coupTraite)
-        pageJeu.coupTraite(joue);
       if (joue)
         commence();
     },
@@ -214,6 +224,7 @@
       pageJeu.dit(statut !== 0 ? 'Le jeu s\'est arrêté sur une erreur (statut ' + statut + ').'
                                : decidee ? 'La partie est terminée.' : 'La partie a été arrêtée.');
       fini = true;
+      finChargement();
       nouvelle.hidden = true;
       rejouer.hidden = false;
       rejouer.focus();
@@ -231,6 +242,6 @@
   } else {
     pageJeu.dit('Chargement…');
     window.Module = module;
-    pageJeu.chargeJeu(module);
+    pageJeu.fichiersJeu.lance();
   }
 })();

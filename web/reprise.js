@@ -14,7 +14,7 @@
 // Voisins : page.js (ce que le jeu dit, relayé ; la ligne d'état), ecranAllume.js, chargement.js (la version).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   // Une clé par dossier du site : deux sites d'une même origine ne se prennent pas leurs parties.
   const cle = 'echecs partie ' + new URL('./', location.href).pathname;
   const version = pageJeu.version ?? null;
@@ -86,7 +86,7 @@
     efface();
   }
 
-  (pageJeu.ecouteurs ??= []).push({
+  pageJeu.ecouteurs.push({
     reprise(reprise) {
       if (reprise) {
         ecrite = aRendre; // déjà gardée telle quelle

@@ -3,11 +3,11 @@
 // réveil au repos. Et SDL, qui ne peut pas détruire sa toile en fermant sa fenêtre, la met à 0 x 0, ce qui
 // l'effacerait : la toile refuse cette taille, et garde la dernière image présentée, le gagnant ou la
 // position quittée par Échap.
-// Voisins : index.html (#canvas), miseEnPage.js et page.js (ce qui suit les images).
-// Global : window.pageJeu, ce que les scripts de la page partagent, et window.Module, que lit echecs.js.
+// Voisins : index.html (#canvas), miseEnPage.js et page.js (ce qui suit les images), noms.js (les noms
+// partagés, pageJeu.surImage).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const toile = document.getElementById('canvas');
   const suites = [];
 

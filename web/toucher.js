@@ -42,25 +42,17 @@
 // du coup. Un glissé coûte 2 à 4 événements (3 images au plus : le jeu prend d'un coup les mouvements en
 // attente), un toucher 1 à 3. La vraie souris n'en voit rien : SDL ne reçoit pas le relâchement d'un bouton
 // qu'elle n'a pas appuyé sur la toile, comme sans armement.
-// Voisins : index.html (#canvas, l'aide), calque.js (ce qui est dessiné au doigt), page.js (le module, ce que
-// le jeu dit, dont l'échiquier annoncé), reprise.js (la partie reprise).
+// Voisins : index.html (#canvas), calque.js (ce qui est dessiné au doigt), page.js (le module, ce que le jeu
+// dit, dont l'échiquier annoncé), reprise.js (la partie reprise), miseEnPage.js (l'aide au doigt,
+// pageJeu.tactile), noms.js (les noms partagés, la géométrie).
 (() => {
   'use strict';
-  const pageJeu = (window.pageJeu ??= {});
+  const pageJeu = window.pageJeu;
   const toile = document.getElementById('canvas');
-  const calque = pageJeu.calque;
   const seuilGlisse = 10; // px CSS : au-delà, le doigt glisse
   const gauche = 0;
   const droit = 2;
-  const tailleCase = 80; // px de la toile du jeu ; l'échiquier commence à y = 80
-  const tactile = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
-
-  // Sur un écran tactile, l'aide dit comment jouer au doigt ; la souris seulement si elle est là.
-  if (tactile) {
-    document.getElementById('aideToucher').hidden = false;
-    if (!window.matchMedia('(any-pointer: fine)').matches)
-      document.getElementById('aideSouris').hidden = true;
-  }
+  const { tailleCase, decalageInitial } = pageJeu.geometrie; // px de la toile du jeu
 
   // ---- L'échiquier annoncé par le jeu ----
 
@@ -92,7 +84,7 @@
   // la suite vient une fois la boucle du jeu rendue au navigateur (une microtâche), avant que celui-ci ne
   // montre l'image : ni envoi pendant que le jeu tourne, ni image du coup avec la pièce encore au calque.
   // Une partie reprise (reprise.js) n'a rien de plus à dire : sa case choisie est dans sa première annonce.
-  (pageJeu.ecouteurs ??= []).push({
+  pageJeu.ecouteurs.push({
     echiquier(annonce) {
       const premiere = !montre;
       montre = annonce;
@@ -107,8 +99,8 @@
       // SDL écoute la souris : la page compte ce qu'il en prend à partir d'ici.
       acceptes = montre.relachementsTraites;
       // Les images du calque lues hors du chemin de la première image.
-      if (tactile)
-        setTimeout(calque.prepare, 0);
+      if (pageJeu.tactile)
+        setTimeout(pageJeu.calque.prepare, 0);
     }
     if (!montre.roiBlancEnJeu || !montre.roiNoirEnJeu) {
       termine();
@@ -117,7 +109,7 @@
     acceptes = Math.max(acceptes, montre.relachementsTraites);
     if (posee && montre.relachementsTraites >= posee.cible) {
       posee = null;
-      calque.montre({ pose: null });
+      pageJeu.calque.montre({ pose: null });
     }
     avance();
   }
@@ -129,7 +121,7 @@
     posee = null;
     if (geste)
       geste.clos = true;
-    calque.montre({ glisse: null, pose: null });
+    pageJeu.calque.montre({ glisse: null, pose: null });
   }
   new MutationObserver(() => {
     if (document.body.dataset.statut !== undefined || document.body.dataset.erreur !== undefined)
@@ -193,8 +185,8 @@
 
   // Un relâchement au centre d'une case, ou hors de l'échiquier (null : au-dessus de la colonne a).
   function relache(b, ici) {
-    const point = ici ? { x: (ici.colonne + 0.5) * tailleCase, y: (ici.ligne + 1.5) * tailleCase }
-                      : { x: tailleCase / 2, y: tailleCase / 2 };
+    const point = ici ? { x: (ici.colonne + 0.5) * tailleCase, y: decalageInitial + (ici.ligne + 0.5) * tailleCase }
+                      : { x: tailleCase / 2, y: decalageInitial / 2 };
     const z = ici ? ici.colonne * 8 + ici.ligne : 'hors';
     if (zone !== z) {
       souris('mousemove', point, gauche);
@@ -226,7 +218,7 @@
   function caseSous(x, y) {
     const p = versJeu(x, y);
     const colonne = Math.floor(p.x / tailleCase);
-    const ligne = Math.floor(p.y / tailleCase) - 1;
+    const ligne = Math.floor((p.y - decalageInitial) / tailleCase);
     return colonne >= 0 && colonne < 8 && ligne >= 0 && ligne < 8 ? { colonne, ligne } : null;
   }
 
@@ -253,7 +245,7 @@
     if (arrivee && !memeCase(arrivee, depart)) {
       relache(droit, arrivee);
       posee = { cible: acceptes };
-      calque.montre({ pose: { piece, depart, arrivee } });
+      pageJeu.calque.montre({ pose: { piece, depart, arrivee } });
     }
   }
 
@@ -273,7 +265,7 @@
     if (!g || g.clos || !g.loin || !aJour() || !auTrait(g.depart))
       return;
     const { x, y } = g.doigt;
-    calque.montre({ glisse: { piece: pieceEn(g.depart), depart: g.depart, doigt: g.doigt, arrivee: caseSous(x, y) } });
+    pageJeu.calque.montre({ glisse: { piece: pieceEn(g.depart), depart: g.depart, doigt: g.doigt, arrivee: caseSous(x, y) } });
   }
 
   const doigt = (liste, id) => Array.prototype.find.call(liste, (t) => t.identifier === id);
@@ -312,7 +304,7 @@
     const g = geste;
     suit(g, t);
     g.clos = true;
-    calque.montre({ glisse: null });
+    pageJeu.calque.montre({ glisse: null });
     const levee = caseSous(t.clientX, t.clientY);
     quandAJour(() => decide(g, levee));
   }
@@ -320,7 +312,7 @@
   function annule() {
     if (geste && !geste.clos) {
       geste.clos = true;
-      calque.montre({ glisse: null });
+      pageJeu.calque.montre({ glisse: null });
     }
   }
 

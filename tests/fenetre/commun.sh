@@ -328,10 +328,13 @@ touches() {   # fenetre touche...
   xdotool key "$@"
 }
 
-# Jeu d'échecs : centre de la case (colonne, ligne), ligne 0 en haut sous la bande de 80 pixels.
+# Jeu d'échecs : la géométrie de son image (tailleCase, decalageInitial, cotePlateau…), faite par la
+# construction d'après echecs/geometrie.h ; centre de la case (colonne, ligne), ligne 0 en haut sous la bande.
+# shellcheck source=/dev/null
+source "$repertoireConstruction/geometrie.sh" || return 1
 pauseClic=${pauseClic:-0.05}          # s après chaque clic
-xCase() { echo $((80 * $1 + 40)); }
-yCase() { echo $((80 * $1 + 120)); }
+xCase() { echo $((tailleCase * $1 + tailleCase / 2)); }
+yCase() { echo $((tailleCase * $1 + decalageInitial + tailleCase / 2)); }
 
 # Clic d'un bouton en (x, y) dans la fenêtre $fenetre.
 clic() {   # bouton x y
@@ -351,7 +354,7 @@ echiquierAttendu() {
   for r in 0 1 2 3 4 5 6 7; do
     for c in 0 1 2 3 4 5 6 7; do
       if (((c + r) % 2 == 0)); then image=caseBlanche.bmp; else image=caseNoire.bmp; fi
-      args+=("$image" -geometry "+$((80 * c))+$((80 * r))" -composite)
+      args+=("$image" -geometry "+$((tailleCase * c))+$((tailleCase * r))" -composite)
     done
   done
   for c in 0 1 2 3 4 5 6 7; do
@@ -362,14 +365,14 @@ echiquierAttendu() {
         6) image=piecePionBlanc.bmp ;;
         7) image=piece${rangee[c]}Blanc.bmp ;;
       esac
-      args+=(\( "$image" -transparent '#ff00ff' \) -geometry "+$((80 * c))+$((80 * r))" -composite)
+      args+=(\( "$image" -transparent '#ff00ff' \) -geometry "+$((tailleCase * c))+$((tailleCase * r))" -composite)
     done
   done
-  "$convertir" -size 640x640 xc:white "${args[@]}" -alpha off "png24:$1"
+  "$convertir" -size "${cotePlateau}x$cotePlateau" xc:white "${args[@]}" -alpha off "png24:$1"
 }
 
 # Pixels qui diffèrent entre l'échiquier à l'écran et l'attendu.
 ecartsEchiquier() {
-  "$convertir" "$1" -crop 640x640+0+80 +repage -alpha off "png24:$dossierTest/echiquier.png"
+  "$convertir" "$1" -crop "${cotePlateau}x$cotePlateau+0+$decalageInitial" +repage -alpha off "png24:$dossierTest/echiquier.png"
   /usr/bin/compare -metric AE "$dossierTest/echiquier.png" "$2" null: 2>&1
 }

@@ -5,7 +5,7 @@
 'use strict';
 const { tous, verifie } = require('./bilan');
 const {
-  largeur, hauteur, decalage, image, ecarts, nonBlancs, caseVaut, caseDe, ecranFinMontre, traitClavier,
+  largeur, hauteur, cotePlateau, decalage, image, ecarts, nonBlancs, caseVaut, caseDe, ecranFinMontre, traitClavier,
 } = require('./toile');
 const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
 const { relache, coup, atteint } = require('./gestes');
@@ -38,7 +38,7 @@ module.exports = {
       verifie("échiquier identique à l'image de Linux", plateauLinux.pixels === 0, `${plateauLinux.pixels} pixels`);
       // Les textes : la bande du haut et le panneau de droite, rendus par la même FreeType.
       const haut = ecarts(img, largeur, linux, largeur, 0, 0, largeur, decalage);
-      const panneau = ecarts(img, largeur, linux, largeur, 640, decalage, largeur - 640, hauteur - decalage);
+      const panneau = ecarts(img, largeur, linux, largeur, cotePlateau, decalage, largeur - cotePlateau, hauteur - decalage);
       console.log(`        textes : bande du haut ${haut.pixels} pixels différents (écart max ${haut.max}), ` +
         `panneau ${panneau.pixels} pixels (écart max ${panneau.max})`);
       verifie('textes proches de Linux (écart ≤ 2 par canal, ≤ 1 % des pixels)',

@@ -412,7 +412,7 @@ async function deroule(ctx, ligne) {
   const { nom, reseau, etapes: suite } = ligne;
   await surSites(ctx, [''], async (sites) => {
     const page = fs.readFileSync(path.join(sites.dossier(''), 'index.html'), 'utf8');
-    const premiere = /page\.js\?v=([0-9a-f]+)/.exec(page)[1];
+    const premiere = /scripts\.js\?v=([0-9a-f]+)/.exec(page)[1];
     const t = outilsLigne({ nom, ctx, sites, srv: sites.srv, empreintes: { 1: premiere }, marques: { [premiere]: 1 },
       derniere: 1, charges: 0, auPlus: ligne.auPlus || 2 });
     Object.assign(sites.srv.reseau, reseau);

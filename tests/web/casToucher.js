@@ -10,8 +10,8 @@
 'use strict';
 const { tous, delai, verifie, pause } = require('./bilan');
 const {
-  largeur, hauteur, image, ecarts, caseVaut, plateauPareil, appareils, caseMin, ajustement, verifieAjustement,
-  pixelsAnneau, traitCopie, traitClavier, pointCase, caseDe,
+  largeur, hauteur, geometrie, tailleCase, decalage, image, ecarts, caseVaut, plateauPareil, appareils, caseMin, ajustement, verifieAjustement,
+  pixelsCalque, traitCopie, traitClavier, pointCase, caseDe,
 } = require('./toile');
 const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
 const { coup, geste, glisse: glisseDate, coupAuDoigt } = require('./gestes');
@@ -89,8 +89,9 @@ const pointJeu = (page, [x, y]) => page.evaluate(([x, y]) => {
   return [r.left + x * e, r.top + y * e];
 }, [x, y]);
 const point = (page, ou) => (typeof ou === 'string' ? pointCase(page, ou) : pointJeu(page, ou));
-const lettres = (c) => [80 * 'abcdefgh'.indexOf(c) + 40, 60]; // la lettre d'une colonne, au-dessus de l'échiquier
-const chiffres = (r) => [660, 80 * (8 - r) + 120]; // le chiffre d'une rangée, à droite
+// La lettre d'une colonne, au-dessus de l'échiquier ; le chiffre d'une rangée, à droite.
+const lettres = (c) => [tailleCase * ('abcdefgh'.indexOf(c) + 0.5), (geometrie.hautLettres + decalage) / 2];
+const chiffres = (r) => [(geometrie.cotePlateau + geometrie.finChiffres) / 2, decalage + tailleCase * (8.5 - r)];
 
 const attendLeves = (page, n) => page.waitForFunction((n) => window.leves >= n, { timeout: delai, polling: 20 }, n);
 // La page a vu le doigt en (x, y) : les mouvements d'un doigt ne lui parviennent qu'à l'image suivante.
@@ -179,7 +180,7 @@ async function doigts(ctx, page, sorte, cases) {
 // teinte de la case choisie).
 function calqueDans(page, [x, y, l, h]) {
   return page.evaluate(([x, y, l, h]) => {
-    const c = document.getElementById('anneau');
+    const c = document.getElementById('calque');
     const d = window.devicePixelRatio || 1;
     const l2 = Math.max(1, Math.round(l * d));
     const h2 = Math.max(1, Math.round(h * d));
@@ -220,7 +221,7 @@ async function suitLever(page, de, a) {
     window.surLever = () => {
       window.surLever = null;
       const images = [];
-      const c = document.getElementById('anneau');
+      const c = document.getElementById('calque');
       const d = window.devicePixelRatio || 1;
       const part = ([x, y, l, h]) => {
         const p = c.getContext('2d').getImageData(Math.round(x * d), Math.round(y * d), Math.round(l * d),
@@ -439,7 +440,7 @@ function verifieReleves(nom, ligne, releves, jouee) {
 async function verifieEcranFin(ctx, page, nom) {
   const avant = await page.evaluate(() => window.sourisPage);
   let dessine = 0;
-  const releve = async () => { dessine = Math.max(dessine, await pixelsAnneau(page)); };
+  const releve = async () => { dessine = Math.max(dessine, await pixelsCalque(page)); };
   const tenu = ctx.limite('datation', `${nom} : un appui tenu`) ? 0 : 600;
   const essaie = async () => {
     await glisse(ctx, page, 'e2', 'e4', { pendant: releve });
@@ -452,7 +453,7 @@ async function verifieEcranFin(ctx, page, nom) {
   await essaie();
   const envoyes = (await page.evaluate(() => window.sourisPage)) - avant;
   verifie(`${nom} : sur l'écran de fin et après, rien n'est dessiné au doigt`,
-    dessine === 0 && (await pixelsAnneau(page)) === 0, `${dessine} pixels`);
+    dessine === 0 && (await pixelsCalque(page)) === 0, `${dessine} pixels`);
   verifie(`${nom} : sur l'écran de fin et après, rien n'est envoyé au jeu`, envoyes === 0, `${envoyes} événement(s)`);
   const m = await page.evaluate(() => window.pageJeu.toucher && window.pageJeu.toucher.moment());
   verifie(`${nom} : le toucher est au moment « fin »`, m === 'fin', String(m));
@@ -499,7 +500,7 @@ async function passeScene(ctx, scene) {
     const apres = await annonce(page);
     const ref = references[i++];
     const e = plateauPareil(await image(page), ref.image);
-    const calque = await pixelsAnneau(page);
+    const calque = await pixelsCalque(page);
     const ecartsVus = [];
     if (!memeEchiquier(apres, ref.echiquier))
       ecartsVus.push(`échiquier annoncé : ${dit(apres)}, attendu ${dit(ref.echiquier)}`);
@@ -518,6 +519,35 @@ async function passeScene(ctx, scene) {
   await fin();
 }
 
+// Dans la page, avant ses scripts : la boîte de la toile à chaque image du navigateur, de la fin des scripts
+// de la page (DOMContentLoaded) à la première image du jeu, chaque boîte différente de la précédente notée.
+function releveBoites() {
+  window.boitesAvantImage = [];
+  const note = () => {
+    if (performance.getEntriesByName('presentation').length)
+      return;
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const boite = [r.left, r.top, r.width, r.height].map((v) => v.toFixed(1)).join(' ');
+    const boites = window.boitesAvantImage;
+    if (boites[boites.length - 1] !== boite)
+      boites.push(boite);
+    requestAnimationFrame(note);
+  };
+  document.addEventListener('DOMContentLoaded', note);
+}
+
+// Les profils où la mise en page se fait une fois avant la première image : au doigt, en hauteur (dont un
+// petit téléphone de 320 px, où la progression ne tient pas sur une ligne) et dans un onglet couché, et à la
+// souris ; chacun son dossier, rien de pris au cache d'un autre.
+const petitTelephone = { userAgent: appareils.telephone.userAgent,
+  viewport: { width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: false } };
+const profilsChargement = [
+  { nom: 'téléphone', dossier: 'telephone', appareil: appareils.telephone },
+  { nom: 'petit téléphone', dossier: 'petit', appareil: petitTelephone },
+  { nom: 'onglet couché', dossier: 'onglet', appareil: appareils.telephoneOnglet },
+  { nom: 'bureau', dossier: 'bureau', appareil: undefined },
+];
+
 module.exports = {
   // Les quatre profils : toile, lignes, pas de défilement, aide au doigt.
   ajustement: {
@@ -531,6 +561,31 @@ module.exports = {
         verifie(`${nom} : l'aide dit comment jouer au doigt`, a.aideToucher);
         await fin();
       }
+    },
+  },
+
+  // Une seule mise en page avant la première image : l'aide, la ligne d'état et sa progression (echecs.data
+  // retenu jusqu'à ce qu'elle compte echecs.wasm entier), puis la première image, ne changent jamais la
+  // boîte de la toile.
+  miseEnPageUnique: {
+    moteurs: ['chromium', 'firefox'],
+    async lance(ctx) {
+      await surSites(ctx, profilsChargement.map((p) => p.dossier), async (sites) => {
+        for (const { nom, dossier, appareil } of profilsChargement) {
+          const demande = sites.srv.retiens('echecs.data');
+          const { page, fin } = await ctx.ouvre({ adresse: sites.adresse(dossier), appareil, jusqua: 'domcontentloaded',
+            preparation: releveBoites });
+          await demande;
+          await page.waitForFunction(() => /echecs\.wasm (\d+) \/ \1 Ko/.test(document.getElementById('etat').textContent),
+            { timeout: delai, polling: 20 });
+          sites.srv.relache('echecs.data');
+          await attendPremiereImage(page);
+          const boites = await page.evaluate(() => window.boitesAvantImage);
+          verifie(`chargement, ${nom} : une seule boîte de la toile avant la première image, la progression dite`,
+            boites.length === 1, boites.join(' ; puis '));
+          await fin();
+        }
+      });
     },
   },
 
@@ -620,7 +675,7 @@ module.exports = {
         await touche(ctx, page, 'e4');
         if (!ctx.limite('datation', 'chargement : un appui tenu'))
           await touche(ctx, page, 'e5', { tenu: 600 });
-        await glisse(ctx, page, 'd2', 'd4', { pendant: async () => { dessine = await pixelsAnneau(page); } });
+        await glisse(ctx, page, 'd2', 'd4', { pendant: async () => { dessine = await pixelsCalque(page); } });
         const premiere = await page.evaluate(() => window.premiereImage);
         sites.srv.relache('echecs.wasm');
         await attendPremiereImage(page);
@@ -724,12 +779,12 @@ module.exports = {
         const e = ecarts(await image(page), largeur, avant, largeur, 0, 0, largeur, hauteur);
         verifie('geste annulé : rien envoyé au jeu', c.boutons.length === 0 && c.vrais === 0, JSON.stringify(c));
         verifie('geste annulé : image inchangée', e.pixels === 0, `${e.pixels} pixels`);
-        verifie('geste annulé : rien au calque', (await pixelsAnneau(page)) === 0);
+        verifie('geste annulé : rien au calque', (await pixelsCalque(page)) === 0);
       }
 
       if (!ctx.limite('datation', 'appui tenu')) {
         let calquePendant = -1;
-        await toucheCalme('d5', { tenu: 650, pendant: async () => { calquePendant = await pixelsAnneau(page); } });
+        await toucheCalme('d5', { tenu: 650, pendant: async () => { calquePendant = await pixelsCalque(page); } });
         c = await compte();
         verifie('appui tenu : rien au calque pendant l\'appui (plus d\'anneau)', calquePendant === 0,
           `${calquePendant} pixels`);
@@ -816,7 +871,7 @@ module.exports = {
         await page.emulate(appareils.telephone);
         await page.waitForFunction((n) => window.redimensions > n, { timeout: delai, polling: 20 }, n);
         calque = await page.evaluate(() => {
-          const c = document.getElementById('anneau');
+          const c = document.getElementById('calque');
           const d = window.devicePixelRatio || 1;
           return { taille: [c.width, c.height], vue: [Math.round(innerWidth * d), Math.round(innerHeight * d)] };
         });
@@ -829,7 +884,7 @@ module.exports = {
       verifie('glissé tourné à mi-chemin : g1-f3 joué là où le doigt se lève',
         // f3 est claire, comme b1 : le cavalier y est celui de b1 au départ.
         apres.cases.substr((5 * 8 + 5) * 2, 2) === 'BC' && caseVaut(img, 'f3', ctx.attendu, 'b1') &&
-        (await pixelsAnneau(page)) === 0, dit(apres));
+        (await pixelsCalque(page)) === 0, dit(apres));
       await fin();
     },
   },

@@ -43,7 +43,7 @@ async function sitesServis(ctx, dossiers) {
       }
       execFileSync('cmake', [`-DSITE=${dossier}`, `-DMODELE=${fichierModele}`, '-P',
         path.join(racine, 'web/nommeCache.cmake')]);
-      return /page\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
+      return /scripts\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dossier, 'index.html'), 'utf8'))[1];
     },
     async arrete() {
       arrete = true;
@@ -73,11 +73,11 @@ async function premiereVisite(page) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: delai });
 }
 
-// La version de la page (« page.js?v= »), celles qu'elle a demandées pour ses fichiers (tout ce qu'elle a
+// La version de la page (« scripts.js?v= »), celles qu'elle a demandées pour ses fichiers (tout ce qu'elle a
 // pris de son site avec un « ?v= »), et la marque de version que porte l'echecs.js qui tourne (1 sans
 // marque).
 const versionsDe = (page) => page.evaluate(() => {
-  const sienne = new URL(document.querySelector('script[src^="page.js"]').src).searchParams.get('v');
+  const sienne = new URL(document.querySelector('script[src^="scripts.js"]').src).searchParams.get('v');
   const demandes = performance.getEntriesByType('resource').map((r) => new URL(r.name))
     .filter((u) => u.origin === location.origin && u.searchParams.has('v')).map((u) => u.searchParams.get('v'));
   return { page: sienne, demandes: [...new Set(demandes)], essai: window.versionEssai || 1 };

@@ -1,16 +1,19 @@
 // La page du jeu et ses pixels, vus par les cas : les mesures de l'image du jeu, cette image en RVB brut et
 // ses écarts, une case et son centre dans la page, l'écran de fin, les profils d'appareils et la page
-// ajustée à leur vue, la ligne du trait copiée, l'anneau.
+// ajustée à leur vue, la ligne du trait copiée, le calque du doigt.
 // Voisins : pages.js (lisToile, posé dans la page), gestes.js (la souris et les doigts sur ces cases),
 // attentes.js (l'écran de fin attendu), bilan.js (le compte des vérifications).
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { KnownDevices } = require('puppeteer-core');
 const { verifie } = require('./bilan');
 
-const largeur = 1024;
-const hauteur = 768;
-const tailleCase = 80;
-const decalage = 80; // bande du haut
+// La géométrie de l'image du jeu, celle que la page a : faite par la construction d'après echecs/geometrie.h,
+// à côté du site (navigateur.js SITE).
+const geometrie = JSON.parse(fs.readFileSync(path.join(path.resolve(process.argv[2]), '..', 'geometrie.json'), 'utf8'));
+const { largeurFenetre: largeur, hauteurFenetre: hauteur, tailleCase, cotePlateau } = geometrie;
+const decalage = geometrie.decalageInitial; // bande du haut
 
 // L'image de la toile en RVB brut.
 async function image(page) {
@@ -81,11 +84,11 @@ async function pointCase(page, nom) {
 function caseVaut(img, nom, attendu, nomAttendu) {
   const [c, r] = caseDe(nom);
   const [ca, ra] = caseDe(nomAttendu);
-  return ecarts(img, largeur, attendu, 640, tailleCase * c, tailleCase * r + decalage, tailleCase, tailleCase,
+  return ecarts(img, largeur, attendu, cotePlateau, tailleCase * c, tailleCase * r + decalage, tailleCase, tailleCase,
     tailleCase * ca, tailleCase * ra).pixels === 0;
 }
 
-const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, 640, 640);
+const plateauPareil = (a, b) => ecarts(a, largeur, b, largeur, 0, decalage, cotePlateau, cotePlateau);
 
 // L'écran de fin complet sur la toile : blanc, « Fin de la partie » vers (350, 250), le gagnant vers
 // (300, 450). Tourne dans la page.
@@ -125,8 +128,8 @@ const appareils = {
 const caseMin = { telephone: 44, telephoneCouche: 44, telephoneOnglet: 38, tablette: 60, tabletteCouchee: 80 };
 // Dans l'image du jeu : l'échiquier avec ses lettres au-dessus et ses chiffres à droite, et la ligne du
 // trait du panneau.
-const zonePlateau = [0, 40, 680, 680];
-const zoneTrait = [700, 80, 180, 30];
+const zonePlateau = [0, geometrie.hautLettres, geometrie.finChiffres, geometrie.basPlateau - geometrie.hautLettres];
+const zoneTrait = [geometrie.xLigneTour, geometrie.yLigneTour, geometrie.largeurLigneTour, geometrie.hauteurLigneTour];
 
 // Le trait du clavier dans le cadre de l'échiquier est-il dessiné ?
 const traitClavier = (page) => page.evaluate(() =>
@@ -135,7 +138,7 @@ const traitClavier = (page) => page.evaluate(() =>
 // La toile et les lignes de la page dans la vue : l'échiquier montré, la taille d'une case, l'échelle de la
 // ligne du trait, là où elle se lit (dans la toile, ou copiée à côté de l'échiquier).
 function ajustement(page) {
-  return page.evaluate((zonePlateau, zoneTrait) => {
+  return page.evaluate((zonePlateau, zoneTrait, tailleCase) => {
     const toile = document.getElementById('canvas');
     const r = toile.getBoundingClientRect();
     const e = r.width / toile.width;
@@ -161,12 +164,12 @@ function ajustement(page) {
       trait = Math.max(trait, copie.getBoundingClientRect().width / copie.width);
     const d = document.scrollingElement;
     return {
-      vue: [l, h], fond: [toile.width, toile.height], case: 80 * e, plateau: montree(zonePlateau), trait,
+      vue: [l, h], fond: [toile.width, toile.height], case: tailleCase * e, plateau: montree(zonePlateau), trait,
       defile: d.scrollWidth > d.clientWidth || d.scrollHeight > d.clientHeight || scrollX !== 0 || scrollY !== 0,
       aide: dedans('aide'), bouton: dedans(document.getElementById('nouvelle').hidden ? 'rejouer' : 'nouvelle'),
       aideToucher: !document.getElementById('aideToucher').hidden,
     };
-  }, zonePlateau, zoneTrait);
+  }, zonePlateau, zoneTrait, tailleCase);
 }
 
 function verifieAjustement(nom, a, appareil, min) {
@@ -180,9 +183,9 @@ function verifieAjustement(nom, a, appareil, min) {
   verifie(`${nom} : l'aide et le bouton de la page visibles`, a.aide && a.bouton);
 }
 
-// Nombre de pixels non transparents de l'anneau.
-const pixelsAnneau = (page) => page.evaluate(() => {
-  const a = document.getElementById('anneau');
+// Nombre de pixels non transparents du calque du doigt.
+const pixelsCalque = (page) => page.evaluate(() => {
+  const a = document.getElementById('calque');
   const d = a.getContext('2d').getImageData(0, 0, a.width, a.height).data;
   let n = 0;
   for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
@@ -204,6 +207,6 @@ const traitCopie = (page) => page.evaluate(([x, y]) => {
 }, zoneTrait);
 
 module.exports = {
-  largeur, hauteur, tailleCase, decalage, image, ecarts, nonBlancs, caseDe, pointCase, caseVaut, plateauPareil,
-  ecranFinMontre, appareils, caseMin, traitClavier, ajustement, verifieAjustement, pixelsAnneau, traitCopie,
+  largeur, hauteur, geometrie, tailleCase, cotePlateau, decalage, image, ecarts, nonBlancs, caseDe, pointCase, caseVaut, plateauPareil,
+  ecranFinMontre, appareils, caseMin, traitClavier, ajustement, verifieAjustement, pixelsCalque, traitCopie,
 };
