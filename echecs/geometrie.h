@@ -4,7 +4,7 @@
 // va partout. Une ligne « constexpr int|double nom = valeur; » par nombre, sa valeur un nombre ou une
 // expression entière des noms d'au-dessus (c'est tout ce que la construction sait lire).
 // Voisins : etatJeu.h, affichage.cpp (le dessin), echecs/geometrie.cmake, web/page.css, web/miseEnPage.js,
-// web/calque.js, web/toucher.js, tests/web/outils.js, tests/fenetre/commun.sh.
+// web/calque.js, web/toucher.js, tests/web/pixels.js, tests/fenetre/commun.sh.
 #pragma once
 
 constexpr int largeurFenetre = 1024;

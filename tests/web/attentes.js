@@ -1,11 +1,11 @@
 // Attendre le programme dans la page : sa première image, le calme (chaque relâchement traité), l'écran
 // de fin, sa fin, la ligne d'erreur d'un démarrage manqué. Chaque attente attend ce qu'elle veut dire,
 // jamais un temps.
-// Voisins : gestes.js (qui attend le calme après chaque geste), toile.js (l'écran de fin), pages.js (les
+// Voisins : gestes.js (qui attend le calme après chaque geste), pixels.js (l'écran de fin), pages.js (les
 // relâchements comptés dans la page), bilan.js (le délai).
 'use strict';
 const { delai } = require('./bilan');
-const { ecranFinMontre } = require('./toile');
+const { ecranFinMontre } = require('./pixels');
 
 // La première image du jeu dans la page. Avec « action » (un clic sur « Rejouer », un rechargement…) :
 // celle de la page qui suit, une marque posée avant l'action partant avec la page quittée.

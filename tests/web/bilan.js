@@ -1,6 +1,6 @@
 // Le bilan des vérifications des cas du navigateur, tenu ici pour tous les cas et écrit par navigateur.js,
 // et ce qui sert à tous : les moteurs d'un cas, le délai de toute attente, une pause.
-// Voisins : navigateur.js (qui règle le moteur et le préfixe, et écrit le bilan), toile.js (la page et ses
+// Voisins : navigateur.js (qui règle le moteur et le préfixe, et écrit le bilan), pixels.js (la page et ses
 // pixels), attentes.js (attendre le programme), gestes.js (la souris et les doigts), sites.js (les copies
 // du site servies à part) et caches.js (le travailleur hors ligne et ses caches) : les autres outils.
 'use strict';

@@ -1,12 +1,12 @@
 // Les cas du bureau, à la souris et au clavier dans la vue de 1200 x 1000 : première image, coups, partie
 // jusqu'au roi pris et « Rejouer », Échap, une fenêtre de 200 x 150, clic droit.
-// Voisins : navigateur.js (qui les passe), bilan.js, toile.js, attentes.js et gestes.js (leurs outils),
+// Voisins : navigateur.js (qui les passe), bilan.js, pixels.js, attentes.js et gestes.js (leurs outils),
 // casDemarrage.js, casToucher.js, casHorsLigne.js, casReleves.js et casReprise.js (les autres sujets).
 'use strict';
 const { tous, verifie } = require('./bilan');
 const {
   largeur, hauteur, cotePlateau, decalage, image, ecarts, nonBlancs, caseVaut, caseDe, ecranFinMontre, traitClavier,
-} = require('./toile');
+} = require('./pixels');
 const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
 const { relache, coup, atteint } = require('./gestes');
 

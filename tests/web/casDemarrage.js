@@ -1,13 +1,13 @@
 // Les cas d'un démarrage manqué : sans WebAssembly, un fichier du jeu qui ne vient pas (une ligne de la
 // table « pannes » chacun), la page ouverte depuis le disque. Chaque fois une ligne en français, et
 // « Réessayer » quand le fichier peut revenir.
-// Voisins : navigateur.js (qui les passe), bilan.js, toile.js, attentes.js et sites.js (leurs outils), pages.js
+// Voisins : navigateur.js (qui les passe), bilan.js, pixels.js, attentes.js et sites.js (leurs outils), pages.js
 // (le serveur et ses pannes), casBureau.js, casToucher.js, casHorsLigne.js, casReleves.js et casReprise.js (les
 // autres sujets).
 'use strict';
 const path = require('path');
 const { tous, verifie, delai } = require('./bilan');
-const { image, caseVaut } = require('./toile');
+const { image, caseVaut } = require('./pixels');
 const { attendPremiereImage, attendErreur } = require('./attentes');
 const { surSites } = require('./sites');
 

@@ -1,12 +1,12 @@
 // Les cas hors ligne et du réseau, sur des copies du site servies à part : le jeu sans réseau, un serveur
 // muet ou lent, une nouvelle version, l'installation, sans travailleur hors ligne.
 // Voisins : navigateur.js (qui les passe), sites.js et caches.js (les copies servies, l'état des caches),
-// bilan.js, toile.js, attentes.js et gestes.js (leurs autres outils), pages.js (le serveur et ses pannes),
+// bilan.js, pixels.js, attentes.js et gestes.js (leurs autres outils), pages.js (le serveur et ses pannes),
 // casReleves.js (les pannes d'une relève du travailleur), casBureau.js, casDemarrage.js, casToucher.js et
 // casReprise.js (les autres sujets).
 'use strict';
 const { tous, delai, verifie } = require('./bilan');
-const { image, caseVaut, appareils } = require('./toile');
+const { image, caseVaut, appareils } = require('./pixels');
 const { attendPremiereImage } = require('./attentes');
 const { coupAuDoigt } = require('./gestes');
 const { surSites, premiereVisite, versionsDe, uneVersion, retiensOnglet } = require('./sites');

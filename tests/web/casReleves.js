@@ -5,13 +5,13 @@
 // du dossier garde sa version entière, et il n'y en a jamais plus de deux (trois pour une ligne où une
 // page ouverte joue une version, une autre la suivante, pendant que la troisième s'installe).
 // Voisins : navigateur.js (qui les passe), casHorsLigne.js (le hors ligne ordinaire), sites.js et caches.js
-// (les copies servies, l'état des caches), bilan.js, toile.js et attentes.js (leurs autres outils), pages.js
+// (les copies servies, l'état des caches), bilan.js, pixels.js et attentes.js (leurs autres outils), pages.js
 // (le serveur : redirection, déploiement en cours, requêtes retenues, les façons des hébergeurs).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { delai, verifie } = require('./bilan');
-const { image, ecarts, largeur, decalage } = require('./toile');
+const { image, ecarts, largeur, decalage } = require('./pixels');
 const { attendCalme } = require('./attentes');
 const { surSites, premiereVisite, versionsDe, uneVersion, retiensOnglet } = require('./sites');
 const { etatDuSite, attendsEtat } = require('./caches');

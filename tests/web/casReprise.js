@@ -5,11 +5,11 @@
 // est jugée sur les pixels de la toile, contre l'image d'avant ou la première image d'une page neuve ; rien
 // n'attend un temps fixe : les attentes sont celles des images et de ce que le jeu annonce
 // (pageJeu.echiquier).
-// Voisins : navigateur.js (qui les passe), toile.js (les profils), bilan.js, attentes.js et gestes.js (leurs
+// Voisins : navigateur.js (qui les passe), pixels.js (les profils), bilan.js, attentes.js et gestes.js (leurs
 // autres outils), casToucher.js (le toucher).
 'use strict';
 const { delai, verifie } = require('./bilan');
-const { largeur, hauteur, image, ecarts, appareils, caseDe } = require('./toile');
+const { largeur, hauteur, image, ecarts, appareils, caseDe } = require('./pixels');
 const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
 const { coup, relache, geste } = require('./gestes');
 

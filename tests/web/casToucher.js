@@ -4,7 +4,7 @@
 // l'écran de fin, la rotation, le défilement d'une petite fenêtre, « Nouvelle partie ».
 // Firefox passe ses doigts par les actions « touch » de BiDi (firefox.js) : sans profil d'appareil, dans la
 // vue du bureau ; ce qu'il ne peut pas mener est dit « sauté ». WebKit ne mène pas le toucher.
-// Voisins : navigateur.js (qui les passe), gestes.js (les doigts), toile.js (les profils), bilan.js,
+// Voisins : navigateur.js (qui les passe), gestes.js (les doigts), pixels.js (les profils), bilan.js,
 // attentes.js et sites.js (leurs autres outils), casBureau.js, casDemarrage.js, casHorsLigne.js, casReleves.js
 // et casReprise.js (les autres sujets).
 'use strict';
@@ -12,7 +12,7 @@ const { tous, delai, verifie, pause } = require('./bilan');
 const {
   largeur, hauteur, geometrie, tailleCase, decalage, image, ecarts, caseVaut, plateauPareil, appareils, caseMin, ajustement, verifieAjustement,
   pixelsCalque, traitCopie, traitClavier, pointCase, caseDe,
-} = require('./toile');
+} = require('./pixels');
 const { attendPremiereImage, attendCalme, attendEcranFin, attendFin } = require('./attentes');
 const { coup, geste, glisse: glisseDate, coupAuDoigt } = require('./gestes');
 const { surSites } = require('./sites');

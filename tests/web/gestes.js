@@ -2,10 +2,10 @@
 // les gestes au doigt (toucher, glisser), datés et envoyés par le pilote du moteur en cours ; chacun
 // attend que le jeu ait traité ce que la page en a fait.
 // Voisins : chromium.js, firefox.js et webkit.js (les pilotes et leurs doigts), attentes.js (le calme),
-// toile.js (les cases dans la page), bilan.js (le moteur en cours), pages.js (la molette jugée par la page).
+// pixels.js (les cases dans la page), bilan.js (le moteur en cours), pages.js (la molette jugée par la page).
 'use strict';
 const { delai, etat, pause } = require('./bilan');
-const { pointCase } = require('./toile');
+const { pointCase } = require('./pixels');
 const { attendCalme, relachesEnvoyes } = require('./attentes');
 
 // Relâchement d'un bouton sur une case : la souris y va, puis appui et relâchement ; on attend que le jeu

@@ -3,7 +3,7 @@
 // qui les passent : casBureau.js (souris et clavier), casDemarrage.js (démarrages manqués),
 // casToucher.js (téléphone et tablette), casHorsLigne.js (hors ligne et réseau), casReleves.js (les pannes
 // d'une relève du travailleur hors ligne), casReprise.js (la partie gardée d'un chargement à l'autre,
-// l'écran allumé) ; le compte des vérifications est dans bilan.js, leurs outils dans toile.js (la page et ses
+// l'écran allumé) ; le compte des vérifications est dans bilan.js, leurs outils dans pixels.js (la page et ses
 // pixels), attentes.js, gestes.js (la souris et les doigts), sites.js (les copies servies) et caches.js. Un
 // moteur dit ce que son pilote ne sait pas faire (ses « limites ») et la vérification qui en dépend le dit
 // aussi. Avant tout moteur, la table des cas de docs/tests.md est comparée aux cas (tableDesCas).
