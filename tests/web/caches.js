@@ -23,12 +23,13 @@ const etatDuSite = (page) => page.evaluate(async () => {
 });
 
 // Attend que « vrai(etat) » tienne, l'état relu toutes les 100 ms (une page qui change de document en
-// route est relue ensuite) ; rend le dernier état lu, ou null.
+// route est relue ensuite : WebKit dit alors ne pas pouvoir lire le résultat) ; rend le dernier état lu, ou
+// null.
 async function attendsEtat(page, vrai, timeout = delai) {
   const limite = Date.now() + timeout;
   for (;;) {
     const lu = await etatDuSite(page).catch((e) => {
-      if (!/context|navigat|detached|Target closed/i.test(e.message))
+      if (!/context|navigat|detached|Target closed|Could not parse script result/i.test(e.message))
         throw e;
       return null;
     });
