@@ -173,8 +173,10 @@ async function versionEnAttente() {
     return null;
   let plusRecente = null;
   let date = 0;
-  for (const v of await versionsGardees()) {
-    const d = v === version ? 0 : await installee(v);
+  const versions = await versionsGardees();
+  const dates = await Promise.all(versions.map((v) => (v === version ? 0 : installee(v)))); // à la fois
+  for (const [i, v] of versions.entries()) {
+    const d = dates[i];
     if (d > date) {
       plusRecente = v;
       date = d;
@@ -275,21 +277,22 @@ const pageSansReseau = () => new Response('<!DOCTYPE html><html lang="fr"><meta 
 // La page d'accueil : celle de la version qui attend, installée en entier, sinon la mienne ; le réseau
 // si aucune n'est gardée en entier. Une version qui n'a pas trouvé de place à côté de la mienne est
 // d'abord demandée au réseau : venue de lui, sa page laisse partir mon cache, et elle s'installe.
+// Tout est lu à la fois (la note, la version qui attend, chaque cache) : une seule attente avant que la
+// page parte, et non une par lecture.
 async function pageAccueil(requete) {
-  const essai = self.registration.waiting ? null : await dernierEssai().catch(() => null);
+  const gardee = (v) => (v ? Promise.all([installee(v), duCache(cacheDe(v), 'index.html')])
+    .then(([date, page]) => (date ? page : null)) : null);
+  const [essai, enAttente, mienne] = await Promise.all([
+    self.registration.waiting ? null : dernierEssai().catch(() => null),
+    versionEnAttente().then(gardee),
+    gardee(version),
+  ]);
   if (essai && essai.quota && essai.version !== version) {
     const reponse = await fetch(requete).catch(() => null);
     if (reponse && reponse.ok)
       return reponse;
   }
-  for (const v of [await versionEnAttente(), version]) {
-    if (v && await installee(v)) {
-      const page = await duCache(cacheDe(v), 'index.html');
-      if (page)
-        return page;
-    }
-  }
-  return fetch(requete).catch(pageSansReseau);
+  return enAttente || mienne || fetch(requete).catch(pageSansReseau);
 }
 
 // Un fichier demandé à sa version : de son cache ; du réseau si aucun cache ne la garde (la page elle-même
