@@ -164,9 +164,10 @@
       fichierManque(nom, e.message);
       throw e;
     });
-    prechargeProgramme();
+    // Les deux gros fichiers d'abord : ajouter la balise du préchargement coûte plus qu'un fetch.
     const compile = charge('echecs.wasm', { compile: true });
     const donnees = charge('echecs.data');
+    prechargeProgramme();
     compile.catch(() => {});
     donnees.catch(() => {});
     Promise.all([compile, donnees]).then(finProgres, () => {});
