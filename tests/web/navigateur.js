@@ -79,10 +79,11 @@ function tableDesCas(cas) {
     ecarts.join(' ; '));
 }
 
-// Le bilan, et le statut : 1 dès qu'une vérification a échoué.
+// Le bilan, et le statut : 1 dès qu'une vérification a échoué. Puis la fin : une requête qu'un moteur
+// bloqué ne rendra jamais (un MiniBrowser figé) ne retient pas le test après son bilan.
 function bilan() {
   console.log(`${etat.reussis} passed, ${etat.rates} failed`);
-  process.exitCode = etat.rates ? 1 : 0;
+  process.exit(etat.rates ? 1 : 0);
 }
 
 // Ce qu'on demande qui ne correspond à rien : dit, et compté en échec ; rien ne passe alors.
