@@ -263,8 +263,14 @@ async function notePage(id, sienne) {
     await ecrisNote(pageDe(id), sienne);
 }
 
-// Une réponse du cache nommé, en un seul appel ; un cache absent n'est pas créé vide.
-const duCache = (nom, requete) => caches.match(requete, { cacheName: nom, ignoreSearch: true, ...sansVary });
+// Une réponse du cache nommé, en un seul appel ; un cache absent n'est pas créé vide. Les fichiers y sont
+// rangés sans recherche : elle est ôtée de l'adresse, plutôt qu'ignorée (ignoreSearch fait relire au
+// navigateur chaque entrée du cache, à chaque requête).
+function duCache(nom, requete) {
+  const adresse = new URL(typeof requete === 'string' ? requete : requete.url, self.location);
+  adresse.search = '';
+  return caches.match(adresse.href, { cacheName: nom, ...sansVary });
+}
 
 // Faute de page, celle-ci : la ligne d'erreur de la page, en français, et « Réessayer ».
 const pageSansReseau = () => new Response('<!DOCTYPE html><html lang="fr"><meta charset="utf-8">' +

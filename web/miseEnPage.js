@@ -42,17 +42,23 @@
       document.getElementById('aideSouris').hidden = true;
   }
 
-  // Hauteur d'un élément sur une largeur donnée, la largeur rendue ensuite à page.css.
-  function hauteurSur(el, large) {
-    el.style.width = large + 'px';
-    const h = el.offsetHeight;
-    el.style.width = '';
-    return h;
+  // Hauteurs de l'aide et des boutons sur une largeur donnée, lues ensemble (une seule mise en page), puis
+  // la largeur rendue à page.css ; une largeur déjà lue dans ce placement ne l'est pas de nouveau.
+  let lues = new Map();
+  function hauteursSur(large) {
+    if (!lues.has(large)) {
+      aide.style.width = bas.style.width = large + 'px';
+      lues.set(large, { aide: aide.offsetHeight, bas: bas.offsetHeight });
+      aide.style.width = bas.style.width = '';
+    }
+    return lues.get(large);
   }
 
   // Hauteur de l'aide, de la ligne du trait et des boutons, l'une sous l'autre sur une largeur donnée.
-  const hauteurLignes = (large) =>
-    hauteurSur(aide, large) + Math.min(1, large / vueTrait.l) * vueTrait.h + hauteurSur(bas, large);
+  const hauteurLignes = (large) => {
+    const h = hauteursSur(large);
+    return h.aide + Math.min(1, large / vueTrait.l) * vueTrait.h + h.bas;
+  };
 
   // L'aide et les boutons dans la fenêtre, l'un à côté de l'autre, chacun dans sa boîte.
   function lignesTiennent(largeur, hauteur) {
@@ -81,7 +87,7 @@
     if (e > entiere)
       return { classes: ['plateau', aCote > dessous ? 'cote' : 'dessous'], e, colonne };
     const libre = hauteur - (3 * l) / 4;
-    if (libre >= hauteurSur(aide, largeur) + hauteurSur(bas, largeur))
+    if (libre >= hauteursSur(largeur).aide + hauteursSur(largeur).bas)
       return { classes: ['entiere', 'autour'] };
     return { classes: ['entiere', (largeur - l) / 2 >= coteMin ? 'cote' : 'dessus'] };
   }
@@ -110,6 +116,7 @@
     const hauteur = racine.clientHeight;
     // Les lignes mesurées sur la seule largeur qu'on leur donne : aucune classe de mise en page.
     racine.classList.remove(...modes);
+    lues = new Map();
     applique(choisit(largeur, hauteur));
     if (!lignesTiennent(largeur, hauteur)) {
       applique({ classes: ['empilee'] });
