@@ -105,11 +105,14 @@ function notes(mode, faire) {
     const ouverture = indexedDB.open(nomNotes, 1);
     ouverture.onupgradeneeded = () => ouverture.result.createObjectStore('notes');
     ouverture.onerror = () => echec(ouverture.error);
+    // Fini quand la transaction l'est, pas sa demande : une note écrite juste avant que l'installation
+    // échoue serait perdue avec le travailleur, arrêté avant qu'elle ne soit validée.
     ouverture.onsuccess = () => {
       const base = ouverture.result;
-      const demande = faire(base.transaction('notes', mode).objectStore('notes'));
-      demande.onsuccess = () => { base.close(); ok(demande.result); };
-      demande.onerror = () => { base.close(); echec(demande.error); };
+      const transaction = base.transaction('notes', mode);
+      const demande = faire(transaction.objectStore('notes'));
+      transaction.oncomplete = () => { base.close(); ok(demande.result); };
+      transaction.onabort = () => { base.close(); echec(transaction.error || demande.error); };
     };
   });
 }
